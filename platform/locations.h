@@ -1,0 +1,19 @@
+#pragma once
+
+// Where the simulated platform keeps its state, following the Linux conventions. Every
+// location is read from the environment when asked, so a test that points HOME and the
+// XDG_* variables at a temporary folder gets a fresh desktop.
+
+#include <filesystem>
+#include <string>
+
+namespace platform::locations {
+
+std::filesystem::path home();             // $HOME
+std::filesystem::path configRoot();       // $XDG_CONFIG_HOME/menuvia (default ~/.config/menuvia)
+std::filesystem::path preferencesFolder();  // configRoot()/Preferences
+std::filesystem::path dataRoot();         // $XDG_DATA_HOME/menuvia (default ~/.local/share/menuvia)
+std::filesystem::path runtimeRoot();      // $XDG_RUNTIME_DIR/menuvia, else a private /tmp folder
+std::string loginName();                  // the last component of home()
+
+}  // namespace platform::locations

@@ -1,0 +1,14 @@
+#pragma once
+
+// Process-wide services of the platform are created lazily and shared. A test that starts a
+// fresh simulated session (new HOME and XDG folders) calls resetSession() so that every
+// module forgets what it cached; modules register what must be forgotten.
+
+#include <functional>
+
+namespace platform {
+
+void onSessionReset(std::function<void()> hook);
+void resetSession();
+
+}  // namespace platform

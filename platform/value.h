@@ -1,0 +1,124 @@
+#pragma once
+
+// Value: the property-list value model the system stores and exchanges (action dictionaries,
+// rule records, defaults). Copies are deep; containers are ordinary standard containers.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+class Value;
+
+using Array = std::vector<Value>;
+using Dictionary = std::map<std::string, Value, std::less<>>;
+using Data = std::vector<std::uint8_t>;
+
+// A point in time as seconds since 1 January 1970 (UTC).
+struct Date {
+    double secondsSince1970 = 0;
+    friend bool operator==(const Date&, const Date&) = default;
+};
+
+class Value {
+public:
+    enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
+
+    Value() = default;
+    Value(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+    Value(bool b) : storage_(b) {}  // NOLINT(google-explicit-constructor)
+    Value(int i) : storage_(std::int64_t{i}) {}  // NOLINT(google-explicit-constructor)
+    Value(long i) : storage_(std::int64_t{i}) {}  // NOLINT(google-explicit-constructor)
+    Value(long long i) : storage_(static_cast<std::int64_t>(i)) {}  // NOLINT
+    Value(unsigned i) : storage_(std::int64_t{i}) {}  // NOLINT(google-explicit-constructor)
+    Value(double d) : storage_(d) {}  // NOLINT(google-explicit-constructor)
+    Value(const char* s) : storage_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
+    Value(std::string s) : storage_(std::move(s)) {}  // NOLINT(google-explicit-constructor)
+    Value(std::string_view s) : storage_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
+    Value(platform::Data d) : storage_(std::move(d)) {}  // NOLINT(google-explicit-constructor)
+    Value(platform::Date d) : storage_(d) {}  // NOLINT(google-explicit-constructor)
+    Value(platform::Array a) : storage_(std::move(a)) {}  // NOLINT(google-explicit-constructor)
+    Value(platform::Dictionary d) : storage_(std::move(d)) {}  // NOLINT
+
+    Type type() const { return static_cast<Type>(storage_.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Bool; }
+    bool isNumber() const;  // bool, integer or real: what the platform calls a number
+    bool isString() const { return type() == Type::String; }
+    bool isData() const { return type() == Type::Data; }
+    bool isDate() const { return type() == Type::Date; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+
+    // Strict access: the stored alternative, or nullptr when the value holds another type.
+    const std::string* string() const { return std::get_if<std::string>(&storage_); }
+    const platform::Data* data() const { return std::get_if<platform::Data>(&storage_); }
+    const platform::Date* date() const { return std::get_if<platform::Date>(&storage_); }
+    const platform::Array* array() const { return std::get_if<platform::Array>(&storage_); }
+    platform::Array* array() { return std::get_if<platform::Array>(&storage_); }
+    const platform::Dictionary* dictionary() const {
+        return std::get_if<platform::Dictionary>(&storage_);
+    }
+    platform::Dictionary* dictionary() { return std::get_if<platform::Dictionary>(&storage_); }
+
+    // Readers with the platform's conversion rules. A number converts to the asked type;
+    // a string is parsed the way the platform parses strings (leading spaces skipped, the
+    // longest numeric prefix taken, 0 when there is none); anything else gives 0 / false.
+    // boolValue: a number is true when non-zero; a string is true when, after leading spaces,
+    // an optional sign and leading zeros, it starts with 'Y', 'y', 'T', 't' or a digit 1-9.
+    bool boolValue() const;
+    std::int64_t integerValue() const;
+    double doubleValue() const;
+    // The string itself, or nullopt for any other type.
+    std::optional<std::string> stringValue() const;
+
+    // Dictionary access. operator[] gives a shared null value when this is not a dictionary
+    // or has no such key, so lookups chain safely: action["Tag"].integerValue().
+    const Value& operator[](std::string_view key) const;
+    bool contains(std::string_view key) const;
+    void set(std::string_view key, Value value);  // makes this a dictionary when it is null
+    void remove(std::string_view key);
+
+    // Array access: a shared null value when out of range or not an array.
+    const Value& at(std::size_t index) const;
+    std::size_t size() const;  // element count of an array or dictionary, else 0
+    void append(Value value);  // makes this an array when it is null
+
+    friend bool operator==(const Value&, const Value&) = default;
+
+    // A short human-readable rendering for logs and test failure messages.
+    std::string describe() const;
+
+private:
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, platform::Data,
+                 platform::Date, platform::Array, platform::Dictionary>
+        storage_;
+};
+
+const Value& nullValue();
+
+// Property lists (XML and binary) through libplist.
+enum class PropertyListFormat { Xml, Binary };
+
+// Parses XML or binary property-list bytes. Malformed, truncated or empty input gives nullopt
+// and logs one line naming the cause; it never throws.
+std::optional<Value> parsePropertyList(const std::uint8_t* bytes, std::size_t size);
+std::optional<Value> parsePropertyList(const Data& bytes);
+std::optional<Value> readPropertyListFile(const std::filesystem::path& path);
+
+// Serializes a value. Null values inside containers are dropped (property lists cannot hold
+// them); a null root gives an empty result.
+Data serializePropertyList(const Value& value, PropertyListFormat format);
+
+// Writes a property-list file atomically (temporary file in the same folder, then rename).
+// Returns false and logs when the file cannot be written.
+bool writePropertyListFile(const std::filesystem::path& path, const Value& value,
+                           PropertyListFormat format);
+
+}  // namespace platform
