@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Menuvia needs to build, run and test. Run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libplist-dev libplist-utils libsdbus-c++-dev dbus dbus-daemon
+  libwebp-dev webp libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libgif-dev
+  libheif-dev libstb-dev libqrencode-dev libzxing-dev libssl-dev
+  libsndfile1-dev libao-dev espeak-ng
+  libcli11-dev libfmt-dev libspdlog-dev
+  icnsutils pngcheck
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo "$0" "$@"
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${packages[@]}"
