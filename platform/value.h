@@ -27,45 +27,78 @@ struct Date {
 };
 
 class Value {
-public:
+  public:
+    // The enumerators are scoped, so sharing names with the container types is harmless;
+    // GCC's -Wshadow reports it all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
+#pragma GCC diagnostic pop
 
     Value() = default;
-    Value(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-    Value(bool b) : storage_(b) {}  // NOLINT(google-explicit-constructor)
-    Value(int i) : storage_(std::int64_t{i}) {}  // NOLINT(google-explicit-constructor)
+    Value(std::nullptr_t) {}                      // NOLINT(google-explicit-constructor)
+    Value(bool b) : storage_(b) {}                // NOLINT(google-explicit-constructor)
+    Value(int i) : storage_(std::int64_t{i}) {}   // NOLINT(google-explicit-constructor)
     Value(long i) : storage_(std::int64_t{i}) {}  // NOLINT(google-explicit-constructor)
     Value(long long i) : storage_(static_cast<std::int64_t>(i)) {}  // NOLINT
-    Value(unsigned i) : storage_(std::int64_t{i}) {}  // NOLINT(google-explicit-constructor)
-    Value(double d) : storage_(d) {}  // NOLINT(google-explicit-constructor)
-    Value(const char* s) : storage_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
-    Value(std::string s) : storage_(std::move(s)) {}  // NOLINT(google-explicit-constructor)
+    Value(unsigned i) : storage_(std::int64_t{i}) {}         // NOLINT(google-explicit-constructor)
+    Value(double d) : storage_(d) {}                         // NOLINT(google-explicit-constructor)
+    Value(const char* s) : storage_(std::string(s)) {}       // NOLINT(google-explicit-constructor)
+    Value(std::string s) : storage_(std::move(s)) {}         // NOLINT(google-explicit-constructor)
     Value(std::string_view s) : storage_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
-    Value(platform::Data d) : storage_(std::move(d)) {}  // NOLINT(google-explicit-constructor)
-    Value(platform::Date d) : storage_(d) {}  // NOLINT(google-explicit-constructor)
-    Value(platform::Array a) : storage_(std::move(a)) {}  // NOLINT(google-explicit-constructor)
+    Value(platform::Data d) : storage_(std::move(d)) {}      // NOLINT(google-explicit-constructor)
+    Value(platform::Date d) : storage_(d) {}                 // NOLINT(google-explicit-constructor)
+    Value(platform::Array a) : storage_(std::move(a)) {}     // NOLINT(google-explicit-constructor)
     Value(platform::Dictionary d) : storage_(std::move(d)) {}  // NOLINT
 
-    Type type() const { return static_cast<Type>(storage_.index()); }
-    bool isNull() const { return type() == Type::Null; }
-    bool isBool() const { return type() == Type::Bool; }
+    Type type() const {
+        return static_cast<Type>(storage_.index());
+    }
+    bool isNull() const {
+        return type() == Type::Null;
+    }
+    bool isBool() const {
+        return type() == Type::Bool;
+    }
     bool isNumber() const;  // bool, integer or real: what the platform calls a number
-    bool isString() const { return type() == Type::String; }
-    bool isData() const { return type() == Type::Data; }
-    bool isDate() const { return type() == Type::Date; }
-    bool isArray() const { return type() == Type::Array; }
-    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isString() const {
+        return type() == Type::String;
+    }
+    bool isData() const {
+        return type() == Type::Data;
+    }
+    bool isDate() const {
+        return type() == Type::Date;
+    }
+    bool isArray() const {
+        return type() == Type::Array;
+    }
+    bool isDictionary() const {
+        return type() == Type::Dictionary;
+    }
 
     // Strict access: the stored alternative, or nullptr when the value holds another type.
-    const std::string* string() const { return std::get_if<std::string>(&storage_); }
-    const platform::Data* data() const { return std::get_if<platform::Data>(&storage_); }
-    const platform::Date* date() const { return std::get_if<platform::Date>(&storage_); }
-    const platform::Array* array() const { return std::get_if<platform::Array>(&storage_); }
-    platform::Array* array() { return std::get_if<platform::Array>(&storage_); }
+    const std::string* string() const {
+        return std::get_if<std::string>(&storage_);
+    }
+    const platform::Data* data() const {
+        return std::get_if<platform::Data>(&storage_);
+    }
+    const platform::Date* date() const {
+        return std::get_if<platform::Date>(&storage_);
+    }
+    const platform::Array* array() const {
+        return std::get_if<platform::Array>(&storage_);
+    }
+    platform::Array* array() {
+        return std::get_if<platform::Array>(&storage_);
+    }
     const platform::Dictionary* dictionary() const {
         return std::get_if<platform::Dictionary>(&storage_);
     }
-    platform::Dictionary* dictionary() { return std::get_if<platform::Dictionary>(&storage_); }
+    platform::Dictionary* dictionary() {
+        return std::get_if<platform::Dictionary>(&storage_);
+    }
 
     // Readers with the platform's conversion rules. A number converts to the asked type;
     // a string is parsed the way the platform parses strings (leading spaces skipped, the
@@ -95,7 +128,7 @@ public:
     // A short human-readable rendering for logs and test failure messages.
     std::string describe() const;
 
-private:
+  private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, platform::Data,
                  platform::Date, platform::Array, platform::Dictionary>
         storage_;

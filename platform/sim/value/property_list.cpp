@@ -1,0 +1,296 @@
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "platform/log.h"
+#include "platform/sim/value/property_list_codec.h"
+#include "platform/value.h"
+
+namespace platform {
+namespace {
+
+// Property-list dates count from 1 January 2001; ours from 1970.
+constexpr double kSeconds1970To2001 = 978307200.0;
+// Deeper nesting than any stored record has is refused rather than risking the stack.
+constexpr int kMaxDepth = 512;
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+struct CFree {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// ---- reading ----
+
+struct Decoder {
+    std::string failure;
+
+    std::optional<Value> decode(plist_t node, int depth);
+
+  private:
+    std::optional<Value> decodeArray(plist_t node, int depth);
+    std::optional<Value> decodeDictionary(plist_t node, int depth);
+};
+
+Value decodeDate(plist_t node) {
+    std::int32_t seconds = 0;
+    std::int32_t micros = 0;
+    plist_get_date_val(node, &seconds, &micros);
+    // The library hands back the whole seconds truncated towards zero and the fraction as a
+    // magnitude, so the fraction takes the sign of the seconds.
+    double sinceReference = seconds;
+    const double fraction = std::abs(micros) / 1e6;
+    sinceReference += seconds < 0 ? -fraction : fraction;
+    return Value(Date{sinceReference + kSeconds1970To2001});
+}
+
+std::string decodeString(plist_t node) {
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return text == nullptr ? std::string() : std::string(text, length);
+}
+
+Value decodeData(plist_t node) {
+    std::uint64_t length = 0;
+    const char* bytes = plist_get_data_ptr(node, &length);
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
+    return Value(bytes == nullptr ? Data{} : Data(begin, begin + length));
+}
+
+std::optional<Value> Decoder::decode(plist_t node, int depth) {
+    if (depth > kMaxDepth) {
+        failure = "nested too deeply";
+        return std::nullopt;
+    }
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            std::uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return Value(b != 0);
+        }
+        case PLIST_UINT:
+        case PLIST_UID: {
+            // Integers are stored as their 64-bit pattern: negative numbers come back as
+            // large unsigned values and read correctly once reinterpreted as signed.
+            std::uint64_t u = 0;
+            if (plist_get_node_type(node) == PLIST_UINT) {
+                plist_get_uint_val(node, &u);
+            } else {
+                plist_get_uid_val(node, &u);
+            }
+            return Value(static_cast<long long>(u));
+        }
+        case PLIST_REAL: {
+            double d = 0;
+            plist_get_real_val(node, &d);
+            return Value(d);
+        }
+        case PLIST_STRING:
+            return Value(decodeString(node));
+        case PLIST_KEY: {
+            char* key = nullptr;
+            plist_get_key_val(node, &key);
+            std::unique_ptr<char, CFree> owned(key);
+            return Value(std::string(key == nullptr ? "" : key));
+        }
+        case PLIST_DATA:
+            return decodeData(node);
+        case PLIST_DATE:
+            return decodeDate(node);
+        case PLIST_ARRAY:
+            return decodeArray(node, depth);
+        case PLIST_DICT:
+            return decodeDictionary(node, depth);
+        case PLIST_NONE:
+            break;
+    }
+    failure = "unknown element type";
+    return std::nullopt;
+}
+
+std::optional<Value> Decoder::decodeArray(plist_t node, int depth) {
+    Array array;
+    const std::uint32_t count = plist_array_get_size(node);
+    array.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        plist_t item = plist_array_get_item(node, i);
+        if (item == nullptr) {
+            continue;
+        }
+        auto element = decode(item, depth + 1);
+        if (!element) {
+            return std::nullopt;
+        }
+        array.push_back(std::move(*element));
+    }
+    return Value(std::move(array));
+}
+
+std::optional<Value> Decoder::decodeDictionary(plist_t node, int depth) {
+    Dictionary dictionary;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(node, &iterator);
+    std::unique_ptr<void, CFree> ownedIterator(iterator);
+    while (true) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iterator, &key, &item);
+        std::unique_ptr<char, CFree> ownedKey(key);
+        if (key == nullptr || item == nullptr) {
+            break;
+        }
+        auto element = decode(item, depth + 1);
+        if (!element) {
+            return std::nullopt;
+        }
+        dictionary.insert_or_assign(std::string(key), std::move(*element));
+    }
+    return Value(std::move(dictionary));
+}
+
+// ---- writing ----
+
+plist_t encode(const Value& value);
+
+plist_t encodeDate(const Date& date) {
+    // The library keeps whole seconds in 32 bits (about 1933 to 2069 around the reference
+    // date); later or earlier dates are pinned to the nearest representable one.
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    double sinceReference = date.secondsSince1970 - kSeconds1970To2001;
+    if (std::isnan(sinceReference)) {
+        sinceReference = 0;
+    }
+    sinceReference = std::fmin(std::fmax(sinceReference, kMin), kMax);
+    double whole = std::trunc(sinceReference);
+    double micros = std::round((sinceReference - whole) * 1e6);
+    if (std::abs(micros) >= 1e6) {
+        whole += micros > 0 ? 1 : -1;
+        micros = 0;
+    }
+    return plist_new_date(static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micros));
+}
+
+plist_t encodeArray(const Array& array) {
+    plist_t node = plist_new_array();
+    for (const Value& element : array) {
+        if (plist_t item = encode(element)) {
+            plist_array_append_item(node, item);
+        }
+    }
+    return node;
+}
+
+plist_t encodeDictionary(const Dictionary& dictionary) {
+    plist_t node = plist_new_dict();
+    for (const auto& [key, element] : dictionary) {
+        if (plist_t item = encode(element)) {
+            plist_dict_set_item(node, key.c_str(), item);
+        }
+    }
+    return node;
+}
+
+plist_t encode(const Value& value) {
+    switch (value.type()) {
+        case Value::Type::Null:
+            return nullptr;
+        case Value::Type::Bool:
+            return plist_new_bool(value.boolValue() ? 1 : 0);
+        case Value::Type::Integer:
+            // No signed constructor: the 64-bit pattern round-trips through the unsigned one.
+            return plist_new_uint(static_cast<std::uint64_t>(value.integerValue()));
+        case Value::Type::Real:
+            return plist_new_real(value.doubleValue());
+        case Value::Type::String:
+            return plist_new_string(value.string()->c_str());
+        case Value::Type::Data: {
+            const Data& data = *value.data();
+            return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
+        }
+        case Value::Type::Date:
+            return encodeDate(*value.date());
+        case Value::Type::Array:
+            return encodeArray(*value.array());
+        case Value::Type::Dictionary:
+            return encodeDictionary(*value.dictionary());
+    }
+    return nullptr;
+}
+
+Data copyOut(char* bytes, std::uint32_t length) {
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
+    return bytes == nullptr ? Data{} : Data(begin, begin + length);
+}
+
+}  // namespace
+
+namespace sim {
+
+std::optional<Value> decodePropertyList(const std::uint8_t* bytes, std::size_t size,
+                                        std::string& failure) {
+    if (bytes == nullptr || size == 0) {
+        failure = "empty property list";
+        return std::nullopt;
+    }
+    if (size > std::numeric_limits<std::uint32_t>::max()) {
+        failure = "property list too large";
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes), static_cast<std::uint32_t>(size),
+                      &root);
+    PlistPtr owned(root);
+    if (root == nullptr) {
+        failure = "not a valid property list (malformed or truncated)";
+        return std::nullopt;
+    }
+    Decoder decoder;
+    auto value = decoder.decode(root, 0);
+    if (!value) {
+        failure = "not a valid property list (" + decoder.failure + ")";
+    }
+    return value;
+}
+
+}  // namespace sim
+
+std::optional<Value> parsePropertyList(const std::uint8_t* bytes, std::size_t size) {
+    std::string failure;
+    auto value = sim::decodePropertyList(bytes, size, failure);
+    if (!value) {
+        log::warning("property list: {}", failure);
+    }
+    return value;
+}
+
+std::optional<Value> parsePropertyList(const Data& bytes) {
+    return parsePropertyList(bytes.data(), bytes.size());
+}
+
+Data serializePropertyList(const Value& value, PropertyListFormat format) {
+    PlistPtr root(encode(value));
+    if (!root) {
+        return {};
+    }
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    if (format == PropertyListFormat::Xml) {
+        plist_to_xml(root.get(), &bytes, &length);
+        Data out = copyOut(bytes, length);
+        plist_to_xml_free(bytes);
+        return out;
+    }
+    plist_to_bin(root.get(), &bytes, &length);
+    Data out = copyOut(bytes, length);
+    plist_to_bin_free(bytes);
+    return out;
+}
+
+}  // namespace platform
