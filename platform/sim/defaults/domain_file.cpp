@@ -1,0 +1,195 @@
+#include "platform/sim/defaults/domain_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/locations.h"
+#include "platform/log.h"
+#include "platform/sim/defaults/file_lock.h"
+#include "platform/sim/value/atomic_file.h"
+#include "platform/sim/value/property_list_codec.h"
+
+namespace platform::sim {
+namespace {
+
+FileStamp stampOf(const struct stat& status) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modified = status.st_mtim;
+    stamp.changed = status.st_ctim;
+    return stamp;
+}
+
+FileStamp stampAt(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? stampOf(status) : FileStamp{};
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& path, const char* suffix) {
+    return std::filesystem::path(path.string() + suffix);
+}
+
+// Replacing a malformed file would destroy whatever is still recoverable in it, so it moves to
+// <name>.corrupt first.
+bool setAside(const std::filesystem::path& path, const std::string& failure) {
+    const auto aside = withSuffix(path, ".corrupt");
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        log::error("preferences {}: {}; cannot keep it aside: {}", path.string(), failure,
+                   error.message());
+        return false;
+    }
+    log::warning("preferences {}: {}; kept aside as {} and started anew", path.string(), failure,
+                 aside.string());
+    return true;
+}
+
+}  // namespace
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
+}
+
+std::filesystem::path DomainFile::path() const {
+    return locations::preferencesFolder() / (domain_ + ".plist");
+}
+
+const Dictionary& DomainFile::current() {
+    const std::filesystem::path now = path();
+    if (!loaded_ || now != loadedPath_ || stampAt(now) != stamp_) {
+        loadAndReport(now);
+    }
+    return contents_;
+}
+
+bool DomainFile::reload() {
+    return loadAndReport(path()) != State::Unreadable;
+}
+
+void DomainFile::forget() {
+    loaded_ = false;
+    loadedPath_.clear();
+    stamp_ = {};
+    held_.reset();
+    contents_.clear();
+}
+
+DomainFile::State DomainFile::load(const std::filesystem::path& path, std::string& failure) {
+    forget();
+    loaded_ = true;
+    loadedPath_ = path;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        const int error = errno;
+        stamp_ = stampAt(path);
+        if (error == ENOENT) {
+            return State::Missing;
+        }
+        failure = "cannot open: " + std::system_category().message(error);
+        return State::Unreadable;
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) == 0) {
+        stamp_ = stampOf(status);
+    }
+    auto bytes = readAll(fd.get(), failure);
+    held_ = std::move(fd);
+    if (!bytes) {
+        return State::Unreadable;
+    }
+    auto value = decodePropertyList(bytes->data(), bytes->size(), failure);
+    if (!value) {
+        return State::Malformed;
+    }
+    Dictionary* dictionary = value->dictionary();
+    if (dictionary == nullptr) {
+        failure = "not a dictionary";
+        return State::Malformed;
+    }
+    contents_ = std::move(*dictionary);
+    return State::Loaded;
+}
+
+DomainFile::State DomainFile::loadAndReport(const std::filesystem::path& path) {
+    std::string failure;
+    const State state = load(path, failure);
+    if (state == State::Malformed || state == State::Unreadable) {
+        log::warning("preferences {}: {}; its keys read as absent", path.string(), failure);
+    }
+    return state;
+}
+
+bool DomainFile::apply(std::string_view key, const Value& value, Value& previous) {
+    const std::filesystem::path now = path();
+    std::error_code ignored;
+    std::filesystem::create_directories(now.parent_path(), ignored);
+    const FileLock lock(withSuffix(now, ".lock"));
+    if (!lock.locked()) {
+        log::error("cannot change \"{}\" in {}: {}", key, now.string(), lock.failure());
+        return false;
+    }
+    return applyLocked(now, key, value, previous);
+}
+
+bool DomainFile::applyLocked(const std::filesystem::path& path, std::string_view key,
+                             const Value& value, Value& previous) {
+    // Another process may have written since the last read: start from the disk as it is now,
+    // so only this key changes.
+    std::string failure;
+    switch (load(path, failure)) {
+        case State::Unreadable:
+            log::error("cannot change \"{}\" in {}: {}", key, path.string(), failure);
+            return false;
+        case State::Malformed:
+            if (!setAside(path, failure)) {
+                return false;
+            }
+            break;
+        case State::Missing:
+        case State::Loaded:
+            break;
+    }
+    const auto found = contents_.find(key);
+    previous = found == contents_.end() ? Value() : found->second;
+    if (previous == value) {
+        return true;
+    }
+    if (value.isNull()) {
+        contents_.erase(found);
+    } else {
+        contents_.insert_or_assign(std::string(key), value);
+    }
+    if (!publish(path)) {
+        load(path, failure);
+        return false;
+    }
+    return true;
+}
+
+bool DomainFile::publish(const std::filesystem::path& path) {
+    Value whole(std::move(contents_));
+    const Data bytes = serializePropertyList(whole, PropertyListFormat::Xml);
+    contents_ = std::move(*whole.dictionary());
+    std::string failure;
+    if (!writeFileAtomically(path, bytes, failure, &held_)) {
+        log::error("cannot write preferences {}: {}", path.string(), failure);
+        return false;
+    }
+    struct stat status {};
+    stamp_ = ::fstat(held_.get(), &status) == 0 ? stampOf(status) : FileStamp{};
+    return true;
+}
+
+}  // namespace platform::sim

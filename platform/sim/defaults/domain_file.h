@@ -1,0 +1,68 @@
+#pragma once
+
+// The file of one defaults domain and an in-memory copy of it that follows the disk: other
+// processes replace the file by renaming a new one over it, so a changed identity, size or
+// time means a reload. Not synchronised itself; its owner serialises calls.
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/sim/value/unique_fd.h"
+#include "platform/value.h"
+
+namespace platform::sim {
+
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    friend bool operator==(const FileStamp& a, const FileStamp& b);
+};
+
+class DomainFile {
+  public:
+    explicit DomainFile(std::string domain) : domain_(std::move(domain)) {}
+
+    std::filesystem::path path() const;
+
+    // The contents as they are on disk now (re-read only when the file changed).
+    const Dictionary& current();
+    // Re-reads the file whatever its stamp says; false when it exists but cannot be read.
+    bool reload();
+
+    // Sets (or, for a null value, removes) one key in the file under the domain's lock, on top
+    // of what is on disk at that moment. previous receives the value it replaced. False when
+    // the file could not be written; nothing changes then.
+    bool apply(std::string_view key, const Value& value, Value& previous);
+
+    // Forgets everything cached, as if the object were new.
+    void forget();
+
+  private:
+    // Malformed: the bytes were read but are not a dictionary property list. Unreadable: the
+    // file could not be read at all (permissions, I/O), so nothing is known about its keys.
+    enum class State { Missing, Loaded, Malformed, Unreadable };
+    State load(const std::filesystem::path& path, std::string& failure);
+    State loadAndReport(const std::filesystem::path& path);
+    bool applyLocked(const std::filesystem::path& path, std::string_view key, const Value& value,
+                     Value& previous);
+    bool publish(const std::filesystem::path& path);
+
+    std::string domain_;
+    std::filesystem::path loadedPath_;
+    FileStamp stamp_;
+    bool loaded_ = false;
+    // Keeps the loaded file's inode alive, so a new file can never reuse its number and look
+    // unchanged.
+    UniqueFd held_;
+    Dictionary contents_;
+};
+
+}  // namespace platform::sim
