@@ -1,0 +1,21 @@
+#pragma once
+
+// One run of a program in a child process, timed, with the child's own peak memory, so the
+// benchmark sees what each program costs and not what the benchmark itself holds.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace menuvia::bench {
+
+struct ChildRun {
+    bool succeeded = false;
+    std::string output;  // standard output
+    std::chrono::duration<double> elapsed{};
+    long peakResidentKiB = 0;
+};
+
+ChildRun runChild(const std::vector<std::string>& arguments);
+
+}  // namespace menuvia::bench
