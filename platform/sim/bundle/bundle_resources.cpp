@@ -1,0 +1,135 @@
+#include <array>
+#include <cctype>
+#include <system_error>
+
+#include "platform/bundle.h"
+#include "platform/log.h"
+#include "platform/sim/bundle/bundle_state.h"
+
+namespace platform {
+namespace {
+
+// Language folders searched after the resource folder itself; this platform speaks English.
+constexpr std::array<std::string_view, 2> kLanguageFolders = {"en.lproj", "Base.lproj"};
+
+constexpr std::array<std::string_view, 10> kImageTypes = {"png",  "tiff", "tif", "icns", "jpg",
+                                                          "jpeg", "gif",  "bmp", "heic", "webp"};
+
+// A relative path that stays inside the folder it is joined to: no root, no "..", no empty
+// name. Resource names can come from stored records, so they must not reach other files.
+bool staysInside(const std::filesystem::path& relative) {
+    if (relative.empty() || relative.has_root_path()) {
+        return false;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path resourceFileName(std::string_view name, std::string_view type) {
+    std::string file(name);
+    if (!type.empty()) {
+        file += '.';
+        file += type;
+    }
+    return std::filesystem::path(file);
+}
+
+bool hasImageExtension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return false;
+    }
+    std::string extension(name.substr(dot + 1));
+    for (auto& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const auto type : kImageTypes) {
+        if (extension == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::filesystem::path> findInResources(const std::filesystem::path& resources,
+                                                     const std::filesystem::path& relative) {
+    std::error_code ignored;
+    if (auto direct = resources / relative; std::filesystem::exists(direct, ignored)) {
+        return direct;
+    }
+    for (const auto language : kLanguageFolders) {
+        if (auto localized = resources / language / relative;
+            std::filesystem::exists(localized, ignored)) {
+            return localized;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path Bundle::resourcePath() const {
+    return state_->contents / "Resources";
+}
+
+std::filesystem::path Bundle::builtInPlugInsPath() const {
+    return state_->contents / "PlugIns";
+}
+
+std::optional<std::filesystem::path> Bundle::executablePath() const {
+    const auto* name = infoValue("CFBundleExecutable").string();
+    if (name == nullptr || name->empty()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path file(*name);
+    if (!staysInside(file) || file.has_parent_path()) {
+        log::warning("bundle {} names an executable outside its MacOS folder: {}",
+                     state_->path.string(), *name);
+        return std::nullopt;
+    }
+    return state_->contents / "MacOS" / file;
+}
+
+std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name,
+                                                             std::string_view type,
+                                                             std::string_view subfolder) const {
+    const auto relative = std::filesystem::path(subfolder) / resourceFileName(name, type);
+    if (name.empty() || !staysInside(relative)) {
+        log::warning("refused resource name \"{}\" (type \"{}\") of bundle {}", name, type,
+                     state_->path.string());
+        return std::nullopt;
+    }
+    auto found = findInResources(resourcePath(), relative);
+    if (!found) {
+        log::warning("bundle {} has no resource {}", state_->path.string(), relative.string());
+    }
+    return found;
+}
+
+std::optional<std::filesystem::path> Bundle::pathForImageResource(std::string_view name) const {
+    const std::filesystem::path base(name);
+    if (name.empty() || !staysInside(base)) {
+        log::warning("refused image name \"{}\" of bundle {}", name, state_->path.string());
+        return std::nullopt;
+    }
+    const auto resources = resourcePath();
+    if (hasImageExtension(name)) {
+        if (auto found = findInResources(resources, base)) {
+            return found;
+        }
+    }
+    for (const auto type : kImageTypes) {
+        if (auto found = findInResources(resources, resourceFileName(name, type))) {
+            return found;
+        }
+    }
+    // Many callers probe for an image and fall back to another source, so a miss is routine.
+    log::debug("bundle {} has no image named {}", state_->path.string(), name);
+    return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+// What one bundle object knows about its folder. Info.plist and the string tables are read once,
+// when first asked for, and kept; the files of a built bundle do not change while it runs.
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/bundle.h"
+#include "platform/sim/bundle/strings_table.h"
+#include "platform/value.h"
+
+namespace platform {
+
+struct Bundle::State {
+    explicit State(std::filesystem::path folder);
+
+    std::filesystem::path path;
+    // Contents/ of a bundle laid out that way; the bundle folder itself for a flat one.
+    std::filesystem::path contents;
+
+    std::once_flag infoLoaded;
+    Value info;
+
+    std::mutex tablesMutex;
+    std::map<std::string, sim::StringTable, std::less<>>
+        tables;  // a table that failed to load is empty
+};
+
+}  // namespace platform
+
+namespace platform::sim {
+
+// The folder of the running program's bundle (see Bundle::main).
+std::filesystem::path mainBundleFolder();
+
+}  // namespace platform::sim

@@ -1,0 +1,43 @@
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/log.h"
+#include "platform/sim/bundle/bundle_state.h"
+
+namespace platform::sim {
+namespace {
+
+std::filesystem::path runningExecutable() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        log::warning("cannot find the running program ({}); using the current folder",
+                     error.message());
+        return std::filesystem::current_path(error) / "program";
+    }
+    return path;
+}
+
+// <bundle>/Contents/MacOS/<program> gives <bundle>; a program outside that layout is its own
+// flat bundle, the folder that holds it.
+std::filesystem::path bundleOfExecutable(const std::filesystem::path& executable) {
+    const auto macOS = executable.parent_path();
+    const auto contents = macOS.parent_path();
+    if (macOS.filename() == "MacOS" && contents.filename() == "Contents") {
+        return contents.parent_path();
+    }
+    return macOS;
+}
+
+}  // namespace
+
+std::filesystem::path mainBundleFolder() {
+    if (const char* chosen = std::getenv("MENUVIA_MAIN_BUNDLE"); chosen != nullptr && *chosen) {
+        return chosen;
+    }
+    // The program file does not move while it runs.
+    static const std::filesystem::path folder = bundleOfExecutable(runningExecutable());
+    return folder;
+}
+
+}  // namespace platform::sim

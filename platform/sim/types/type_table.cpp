@@ -1,0 +1,133 @@
+#include "platform/sim/types/type_table.h"
+
+namespace platform::sim {
+
+// Parents before children is not required; every parent named here has its own row. The first
+// row that claims an extension is the preferred type for it.
+const std::vector<TypeRecord>& typeTable() {
+    static const std::vector<TypeRecord> table = {
+        // Roots and the physical hierarchy.
+        {"public.item", {}, {}},
+        {"public.content", {}, {}},
+        {"public.data", {"public.item"}, {}},
+        {"public.directory", {"public.item"}, {}},
+        {"public.folder", {"public.directory"}, {}},
+        {"public.volume", {"public.folder"}, {}},
+        {"public.symlink", {"public.item"}, {}},
+        {"com.apple.package", {"public.directory"}, {}},
+        {"com.apple.bundle", {"public.directory"}, {"bundle"}},
+        {"public.executable", {"public.item"}, {}},
+        {"com.apple.application", {"public.executable"}, {}},
+        {"com.apple.application-bundle",
+         {"com.apple.application", "com.apple.bundle", "com.apple.package"},
+         {"app"}},
+        {"public.unix-executable", {"public.data", "public.executable"}, {}},
+        {"com.apple.plugin", {"com.apple.bundle", "com.apple.package"}, {"plugin"}},
+        {"com.apple.service", {"com.apple.bundle", "com.apple.package"}, {"service"}},
+
+        // Text and source code.
+        {"public.text", {"public.data", "public.content"}, {}},
+        {"public.plain-text", {"public.text"}, {"txt", "text"}},
+        {"public.utf8-plain-text", {"public.plain-text"}, {}},
+        {"public.rtf", {"public.text"}, {"rtf"}},
+        {"public.html", {"public.text"}, {"html", "htm", "shtml"}},
+        {"public.xml", {"public.text"}, {"xml"}},
+        {"public.json", {"public.text"}, {"json"}},
+        {"public.yaml", {"public.text"}, {"yaml", "yml"}},
+        {"public.delimited-values-text", {"public.text"}, {}},
+        {"public.comma-separated-values-text", {"public.delimited-values-text"}, {"csv"}},
+        {"public.tab-separated-values-text", {"public.delimited-values-text"}, {"tsv"}},
+        {"net.daringfireball.markdown", {"public.plain-text"}, {"md", "markdown"}},
+        {"public.log", {"public.plain-text"}, {"log"}},
+        {"public.source-code", {"public.plain-text"}, {}},
+        {"public.c-source", {"public.source-code"}, {"c"}},
+        {"public.c-header", {"public.source-code"}, {"h"}},
+        {"public.c-plus-plus-source", {"public.source-code"}, {"cpp", "cc", "cxx", "c++"}},
+        {"public.c-plus-plus-header", {"public.source-code"}, {"hpp", "hh", "hxx"}},
+        {"public.objective-c-source", {"public.source-code"}, {"m"}},
+        {"public.swift-source", {"public.source-code"}, {"swift"}},
+        {"com.sun.java-source", {"public.source-code"}, {"java"}},
+        {"public.script", {"public.source-code"}, {}},
+        {"public.shell-script", {"public.script"}, {"sh", "command", "bash", "zsh"}},
+        {"public.python-script", {"public.script"}, {"py"}},
+        {"public.ruby-script", {"public.script"}, {"rb"}},
+        {"public.perl-script", {"public.script"}, {"pl", "pm"}},
+        {"com.netscape.javascript-source", {"public.script"}, {"js", "mjs"}},
+        {"com.apple.applescript.text", {"public.script"}, {"applescript"}},
+        {"com.apple.applescript.script", {"public.data"}, {"scpt"}},
+        {"com.apple.property-list", {"public.data"}, {"plist"}},
+        {"com.apple.xml-property-list", {"com.apple.property-list", "public.xml"}, {}},
+
+        // Images.
+        {"public.image", {"public.data", "public.content"}, {}},
+        {"public.png", {"public.image"}, {"png"}},
+        {"public.jpeg", {"public.image"}, {"jpg", "jpeg", "jpe"}},
+        {"public.tiff", {"public.image"}, {"tiff", "tif"}},
+        {"com.compuserve.gif", {"public.image"}, {"gif"}},
+        {"com.microsoft.bmp", {"public.image"}, {"bmp"}},
+        {"public.heif-standard", {"public.image"}, {}},
+        {"public.heic", {"public.heif-standard"}, {"heic"}},
+        {"public.heif", {"public.heif-standard"}, {"heif"}},
+        {"public.avif", {"public.image"}, {"avif"}},
+        {"org.webmproject.webp", {"public.image"}, {"webp"}},
+        {"com.apple.icns", {"public.image"}, {"icns"}},
+        {"com.microsoft.ico", {"public.image"}, {"ico"}},
+        {"public.svg-image", {"public.image", "public.xml"}, {"svg"}},
+        {"com.adobe.photoshop-image", {"public.image"}, {"psd"}},
+
+        // Documents.
+        {"public.composite-content", {"public.content"}, {}},
+        {"com.adobe.pdf", {"public.data", "public.composite-content"}, {"pdf"}},
+        {"com.microsoft.word.doc", {"public.data", "public.composite-content"}, {"doc"}},
+        {"com.microsoft.excel.xls", {"public.data", "public.composite-content"}, {"xls"}},
+        {"com.microsoft.powerpoint.ppt", {"public.data", "public.composite-content"}, {"ppt"}},
+        // Office Open XML documents are zip archives inside, which is why they conform to one.
+        {"org.openxmlformats.openxml", {"public.zip-archive"}, {}},
+        {"org.openxmlformats.wordprocessingml.document",
+         {"org.openxmlformats.openxml", "public.composite-content"},
+         {"docx"}},
+        {"org.openxmlformats.spreadsheetml.sheet",
+         {"org.openxmlformats.openxml", "public.composite-content"},
+         {"xlsx"}},
+        {"org.openxmlformats.presentationml.presentation",
+         {"org.openxmlformats.openxml", "public.composite-content"},
+         {"pptx"}},
+        {"org.idpf.epub-container", {"public.zip-archive", "public.composite-content"}, {"epub"}},
+
+        // Audio and video.
+        {"public.audiovisual-content", {"public.data", "public.content"}, {}},
+        {"public.audio", {"public.audiovisual-content"}, {}},
+        {"public.aiff-audio", {"public.audio"}, {"aiff", "aif"}},
+        {"public.aifc-audio", {"public.audio"}, {"aifc"}},
+        {"com.microsoft.waveform-audio", {"public.audio"}, {"wav", "wave"}},
+        {"public.mp3", {"public.audio"}, {"mp3"}},
+        {"public.mpeg-4-audio", {"public.audio"}, {"m4a"}},
+        {"org.xiph.flac", {"public.audio"}, {"flac"}},
+        {"public.movie", {"public.audiovisual-content"}, {}},
+        {"public.mpeg-4", {"public.movie"}, {"mp4"}},
+        {"com.apple.quicktime-movie", {"public.movie"}, {"mov", "qt"}},
+        {"public.avi", {"public.movie"}, {"avi"}},
+
+        // Archives. Disk images, installer packages and Android packages are archives too.
+        {"public.archive", {"public.data"}, {}},
+        {"com.pkware.zip-archive", {"public.data", "public.archive"}, {}},
+        {"public.zip-archive", {"com.pkware.zip-archive"}, {"zip"}},
+        {"org.gnu.gnu-zip-archive", {"public.data", "public.archive"}, {"gz", "gzip"}},
+        {"org.gnu.gnu-zip-tar-archive", {"org.gnu.gnu-zip-archive"}, {"tgz"}},
+        {"public.tar-archive", {"public.data", "public.archive"}, {"tar"}},
+        {"public.bzip2-archive", {"public.data", "public.archive"}, {"bz2", "bzip2"}},
+        {"org.tukaani.xz-archive", {"public.data", "public.archive"}, {"xz"}},
+        {"com.rarlab.rar-archive", {"public.data", "public.archive"}, {"rar"}},
+        {"org.7-zip.7-zip-archive", {"public.data", "public.archive"}, {"7z"}},
+        {"com.apple.xar-archive", {"public.data", "public.archive"}, {"xar"}},
+        {"public.disk-image", {"public.data", "public.archive"}, {}},
+        {"com.apple.disk-image-udif", {"public.disk-image"}, {"dmg"}},
+        {"public.iso-image", {"public.disk-image"}, {"iso"}},
+        {"com.apple.installer-package-archive", {"com.apple.xar-archive"}, {"pkg"}},
+        {"com.android.package-archive", {"public.zip-archive"}, {"apk"}},
+        {"com.sun.java-archive", {"public.zip-archive", "public.executable"}, {"jar"}},
+    };
+    return table;
+}
+
+}  // namespace platform::sim
