@@ -24,3 +24,11 @@ struct PcmSound {
 std::optional<PcmSound> readSoundFile(const std::filesystem::path& path);
 
 }  // namespace platform::sim
+
+namespace platform::sim {
+
+// Writes the sound atomically (a temporary file beside it, then a rename), as 16-bit PCM in the
+// container its extension names: .wav, .caf, .aif/.aiff/.aifc; AIFF for any other extension.
+bool writeSoundFile(const std::filesystem::path& path, const PcmSound& sound);
+
+}  // namespace platform::sim

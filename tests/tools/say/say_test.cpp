@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/audio/record_log.h"
+#include "platform/sim/tools/say/say_log.h"
+#include "tests/support/temp_session.h"
+#include "tests/tools/say/tool_run.h"
+
+namespace {
+
+using menuvia::testing::runTool;
+using menuvia::testing::ToolRun;
+
+class SayTest : public menuvia::testing::SessionTest {
+  protected:
+    static std::filesystem::path sayProgram() {
+        return std::filesystem::path(MENUVIA_TOOLS_DIR) / "say";
+    }
+
+    // Tests never make noise, with or without a sound card.
+    static ToolRun say(const std::vector<std::string>& arguments,
+                       std::map<std::string, std::string> environment = {},
+                       const std::filesystem::path& stdinFile = {}) {
+        environment.emplace("MENUVIA_AUDIO", "null");
+        return runTool(sayProgram(), arguments, environment, stdinFile);
+    }
+
+    static std::vector<std::string> spokenTexts() {
+        std::vector<std::string> texts;
+        for (auto& record : platform::sim::readRecords(platform::sim::spokenTextLogFile())) {
+            texts.push_back(std::move(record.text));
+        }
+        return texts;
+    }
+};
+
+TEST_F(SayTest, SpeaksItsWordsAsOneTextAndNotesIt) {
+    auto run = say({"hello", "world"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(spokenTexts(), std::vector<std::string>{"hello world"});
+}
+
+TEST_F(SayTest, TextAfterTheOptionsEndIsSpokenNotObeyed) {
+    auto run = say({"--", "-o", "spoken.aiff", "-v", "--help"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(spokenTexts(), std::vector<std::string>{"-o spoken.aiff -v --help"});
+    EXPECT_FALSE(std::filesystem::exists(session_.home() / "spoken.aiff"));
+}
+
+TEST_F(SayTest, ReadsTheTextFromAFileOrStandardInputExactly) {
+    const std::string text = "Zeile eins: Grüße\nline two\t你好 \\ \"quoted\" | $HOME";
+    auto file = session_.writeFile("text with spaces.txt", text);
+    EXPECT_EQ(say({"-f", file.string()}).exitStatus, 0);
+    EXPECT_EQ(say({}, {}, file).exitStatus, 0);
+    EXPECT_EQ(say({"-f", "-"}, {}, file).exitStatus, 0);
+    EXPECT_EQ(spokenTexts(), (std::vector<std::string>{text, text, text}));
+}
+
+TEST_F(SayTest, WritesTheSpeechToASoundFileOfTheNamedKind) {
+    struct Case {
+        const char* name;
+        int container;
+    };
+    for (auto [name, container] :
+         {Case{"speech.aiff", SF_FORMAT_AIFF}, Case{"speech.WAV", SF_FORMAT_WAV},
+          Case{"speech.caf", SF_FORMAT_CAF}, Case{"speech.sound", SF_FORMAT_AIFF}}) {
+        const auto output = session_.home() / "out put" / name;
+        std::filesystem::create_directories(output.parent_path());
+        auto run = say({"-o", output.string(), "-r", "300", "testing", "one", "two"});
+        ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(output.c_str(), SFM_READ, &info);
+        ASSERT_NE(sound, nullptr) << name;
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, container) << name;
+        EXPECT_GT(info.frames, info.samplerate / 10) << name;
+        sf_close(sound);
+    }
+    // Nothing but the finished files is left in the folder.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(session_.home() / "out put")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4U);
+}
+
+TEST_F(SayTest, FailuresExitWithAnErrorAndNoteNothing) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"synthesizer missing", {"hello"}, {{"PATH", "/nonexistent"}}, "espeak-ng"},
+        {"text and file", {"-f", "/dev/null", "--", "hello"}, {}, "excludes"},
+        {"unknown option", {"-x", "hello"}, {}, "-x"},
+        {"unreadable input", {"-f", "/nonexistent/text"}, {}, "cannot read"},
+        {"unwritable output", {"-o", "/nonexistent/out.aiff", "hello"}, {}, "cannot write"},
+    };
+    for (const auto& c : cases) {
+        auto run = say(c.arguments, c.environment);
+        EXPECT_NE(run.exitStatus, 0) << c.label;
+        EXPECT_NE(run.standardError.find(c.message), std::string::npos)
+            << c.label << ": " << run.standardError;
+    }
+    EXPECT_TRUE(spokenTexts().empty());
+}
+
+}  // namespace
