@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/defaults.h"
+#include "platform/log.h"
+#include "tests/platform/defaults/preferences_file.h"
+#include "tests/support/temp_session.h"
+
+namespace {
+
+using menuvia::testing::preferencesFile;
+using menuvia::testing::readFile;
+using menuvia::testing::SessionTest;
+using platform::Defaults;
+using platform::Dictionary;
+using platform::PropertyListFormat;
+using platform::Value;
+
+namespace fs = std::filesystem;
+
+class DefaultsFile : public SessionTest {
+  protected:
+    Defaults& suite_ = Defaults::suite("test.file");
+    fs::path path_ = preferencesFile("test.file");
+
+    void writeRaw(const std::string& contents) const {
+        fs::create_directories(path_.parent_path());
+        session_.writeFile(fs::relative(path_, session_.home()), contents);
+    }
+};
+
+TEST_F(DefaultsFile, ReadsSeeEveryReplacementByAnotherWriter) {
+    ASSERT_FALSE(suite_.contains("Key"));
+    // Same-sized contents written in quick succession: only the file's identity tells them
+    // apart.
+    for (int value = 1; value <= 9; ++value) {
+        for (const auto format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+            ASSERT_TRUE(platform::writePropertyListFile(
+                path_, Value(Dictionary{{"Key", Value(value)}}), format));
+            EXPECT_EQ(suite_.integer("Key"), value);
+        }
+    }
+    fs::remove(path_);
+    EXPECT_FALSE(suite_.contains("Key"));
+}
+
+TEST_F(DefaultsFile, WritesKeepKeysAnotherWriterAdded) {
+    suite_.set("Mine", 1);
+    ASSERT_TRUE(platform::writePropertyListFile(
+        path_, Value(Dictionary{{"Mine", Value(1)}, {"Theirs", Value(2)}}),
+        PropertyListFormat::Binary));
+    suite_.set("Mine", 3);
+    EXPECT_EQ(platform::readPropertyListFile(path_),
+              Value(Dictionary{{"Mine", Value(3)}, {"Theirs", Value(2)}}));
+}
+
+TEST_F(DefaultsFile, SynchronizeRereads) {
+    suite_.set("Key", 1);
+    ASSERT_TRUE(platform::writePropertyListFile(path_, Value(Dictionary{{"Key", Value(2)}}),
+                                                PropertyListFormat::Xml));
+    EXPECT_TRUE(suite_.synchronize());
+    EXPECT_EQ(suite_.integer("Key"), 2);
+}
+
+struct MalformedContents {
+    const char* name;
+    std::string contents;
+};
+
+const MalformedContents kMalformed[] = {
+    {"garbage", "not a property list at all"},
+    {"empty file", ""},
+    {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Key</key><int"},
+    {"array root", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+};
+
+TEST_F(DefaultsFile, MalformedFileReadsAsEmptyLogsOnceAndStaysUntouched) {
+    for (const auto& malformed : kMalformed) {
+        SCOPED_TRACE(malformed.name);
+        writeRaw(malformed.contents);
+        platform::log::Capture capture;
+        EXPECT_FALSE(suite_.contains("Key"));
+        EXPECT_TRUE(suite_.snapshot().empty());
+        EXPECT_EQ(capture.count(), 1u);
+        EXPECT_TRUE(capture.contains(path_.string()));
+        EXPECT_EQ(readFile(path_), malformed.contents);
+    }
+}
+
+TEST_F(DefaultsFile, WritingOverAMalformedFileKeepsItAside) {
+    for (const auto& malformed : kMalformed) {
+        SCOPED_TRACE(malformed.name);
+        writeRaw(malformed.contents);
+        platform::log::Capture capture;
+        suite_.set("Fresh", 1);
+        EXPECT_EQ(readFile(path_.string() + ".corrupt"), malformed.contents);
+        EXPECT_EQ(platform::readPropertyListFile(path_), Value(Dictionary{{"Fresh", Value(1)}}));
+        EXPECT_TRUE(capture.contains("kept aside"));
+        suite_.remove("Fresh");
+    }
+}
+
+TEST_F(DefaultsFile, UnwritableFolderFailsWithoutLosingTheStoredValue) {
+    suite_.set("Key", 1);
+    const fs::path folder = path_.parent_path();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec,
+                    fs::perm_options::replace);
+    platform::log::Capture capture;
+    suite_.set("Key", 2);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    EXPECT_EQ(suite_.integer("Key"), 1);
+    EXPECT_EQ(capture.count(), 1u);
+    EXPECT_TRUE(capture.contains("test.file"));
+}
+
+}  // namespace
