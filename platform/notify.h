@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,9 +22,19 @@ struct Notification {
 using NotificationHandler = std::function<void(const Notification&)>;
 using ObserverToken = std::uint64_t;
 
-// In-process, synchronous delivery on the posting thread.
+// In-process, synchronous delivery on the posting thread, in the order observers were added.
+// An observer removed while a notification is being delivered is not called any more; one
+// added meanwhile waits for the next notification. Safe to use from any thread.
+//
+// Besides the shared centre, a module may own a centre of its own (the workspace does). A
+// session reset removes the observers of the shared centre.
 class NotificationCenter {
-public:
+  public:
+    NotificationCenter();
+    ~NotificationCenter();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+
     static NotificationCenter& shared();
 
     // nullopt for name or object observes any.
@@ -32,8 +43,17 @@ public:
     void removeObserver(ObserverToken token);
     void post(const Notification& notification);
     void post(const std::string& name, const std::string& object = {}, Value userInfo = {});
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
 };
 
+// Every notification is delivered at once whether the observing application is active or
+// not, so DeliverImmediately changes nothing here; a session bus reaches one session, so
+// PostToAllSessions reaches the processes of this session. Both are carried to observers'
+// processes unchanged.
 enum PostOptions : unsigned {
     PostDefault = 0,
     DeliverImmediately = 1u << 0,
@@ -41,9 +61,17 @@ enum PostOptions : unsigned {
 };
 
 // Across processes of the session. Observers run on the main run loop of their process, also
-// in the posting process. Without a session bus delivery stays in-process (logged once).
+// in the posting process (there from the local post, never a second time from the bus).
+// Observers match by name and by object; nullopt matches any. User information travels as a
+// binary property list. Notifications from one process arrive in the order it posted them.
+//
+// The centre connects to the session bus on first use ($DBUS_SESSION_BUS_ADDRESS, or the bus
+// socket of $XDG_RUNTIME_DIR). Without a session bus, or once the bus is lost, delivery stays
+// in-process and one log line says so. A session reset removes every observer, drops the
+// connection and undelivered notifications; the next use connects again, reading the
+// environment anew.
 class DistributedNotificationCenter {
-public:
+  public:
     static DistributedNotificationCenter& shared();
 
     ObserverToken addObserver(std::optional<std::string> name, std::optional<std::string> object,
@@ -52,7 +80,28 @@ public:
     void post(const std::string& name, const std::string& object = {}, Value userInfo = {},
               unsigned options = PostDefault);
 
+    // A directed message: the notification reaches only the observers in the process with the
+    // given id, on its main run loop, like any other distributed notification (the same
+    // name and object filters apply). This is how a process hands events to another one, for
+    // example to the event tap of another program; such internal traffic uses names under
+    // "org.menuvia." and an object of its own, so no observer of the system's notifications
+    // sees it. Returns false
+    // when the process cannot be reached: another process while there is no session bus.
+    // Whether that process exists is not checked.
+    bool postToProcess(int processId, const std::string& name, const std::string& object = {},
+                       Value userInfo = {});
+
     bool connectedToBus() const;
+
+    DistributedNotificationCenter(const DistributedNotificationCenter&) = delete;
+    DistributedNotificationCenter& operator=(const DistributedNotificationCenter&) = delete;
+
+    struct Impl;
+
+  private:
+    DistributedNotificationCenter();
+    ~DistributedNotificationCenter();
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

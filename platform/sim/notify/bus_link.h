@@ -1,0 +1,39 @@
+#pragma once
+
+// One process's connection to the session bus for distributed notifications. A thread of its
+// own reads the bus, so incoming notifications arrive even while the main thread is busy;
+// the receiver is called on that thread and hands them on.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sim/notify/bus_protocol.h"
+
+namespace platform::sim::bus {
+
+class Link {
+  public:
+    // Called on the link's thread for every notification another connection sent.
+    using Receiver = std::function<void(WireNotification)>;
+
+    // Connects to the session bus and starts listening. Throws sdbus::Error (or another
+    // std::exception) when there is no bus to reach.
+    explicit Link(Receiver receiver);
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    // Sends a notification and flushes it to the bus, so a process that exits right after
+    // posting does not lose it. Returns false (after logging once) when the bus is lost.
+    bool send(const WireNotification& notification);
+
+    bool usable() const;
+
+    struct State;
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace platform::sim::bus

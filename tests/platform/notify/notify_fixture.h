@@ -1,0 +1,69 @@
+#pragma once
+
+// Shared cases and helpers of the notification tests.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/notify.h"
+#include "platform/runloop.h"
+#include "tests/support/temp_session.h"
+
+namespace menuvia::testing {
+
+inline constexpr const char* kGroup = "cn.orvane.Menuvia.group";
+
+struct PostedNotification {
+    const char* name;
+    const char* object;
+};
+
+// Posted in this order for every filter case.
+inline const std::vector<PostedNotification> kFilterPosts = {
+    {"Greeting", kGroup}, {"Greeting", "other"}, {"Farewell", kGroup},
+    {"Greeting", ""},     {"Farewell", ""},
+};
+
+struct FilterCase {
+    const char* label;
+    std::optional<std::string> name;
+    std::optional<std::string> object;
+    std::vector<std::string> expected;  // "name/object" in posting order
+};
+
+inline std::vector<FilterCase> filterCases() {
+    const std::string group = kGroup;
+    return {
+        {"name and object", "Greeting", group, {"Greeting/" + group}},
+        {"any name for an object", std::nullopt, group, {"Greeting/" + group, "Farewell/" + group}},
+        {"a name with any object",
+         "Greeting",
+         std::nullopt,
+         {"Greeting/" + group, "Greeting/other", "Greeting/"}},
+        {"a name without object", "Farewell", std::string(), {"Farewell/"}},
+        {"anything",
+         std::nullopt,
+         std::nullopt,
+         {"Greeting/" + group, "Greeting/other", "Farewell/" + group, "Greeting/", "Farewell/"}},
+        {"nothing matches", "Unknown", std::nullopt, {}},
+    };
+}
+
+class NotifyTest : public SessionTest {
+  protected:
+    platform::DistributedNotificationCenter& center() {
+        return platform::DistributedNotificationCenter::shared();
+    }
+    platform::RunLoop& loop() { return platform::RunLoop::main(); }
+};
+
+// Skips a test that needs the session bus when there truly is none.
+#define MENUVIA_REQUIRE_SESSION_BUS()                                                     \
+    do {                                                                                  \
+        if (!platform::DistributedNotificationCenter::shared().connectedToBus()) {        \
+            GTEST_SKIP() << "no D-Bus session bus; run the tests under dbus-run-session"; \
+        }                                                                                 \
+    } while (false)
+
+}  // namespace menuvia::testing
