@@ -1,31 +1,53 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sim/audio/record_log.h"
 #include "platform/sim/tools/say/say_log.h"
+#include "platform/task.h"
 #include "tests/support/temp_session.h"
-#include "tests/tools/say/tool_run.h"
 
 namespace {
 
-using menuvia::testing::runTool;
-using menuvia::testing::ToolRun;
+// Sets an environment variable for as long as it lives; the tools started meanwhile inherit it.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name); old != nullptr) {
+            old_ = old;
+        }
+        ::setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class SayTest : public menuvia::testing::SessionTest {
   protected:
-    static std::filesystem::path sayProgram() {
-        return std::filesystem::path(MENUVIA_TOOLS_DIR) / "say";
-    }
-
-    // Tests never make noise, with or without a sound card.
-    static ToolRun say(const std::vector<std::string>& arguments,
-                       std::map<std::string, std::string> environment = {},
-                       const std::filesystem::path& stdinFile = {}) {
-        environment.emplace("MENUVIA_AUDIO", "null");
-        return runTool(sayProgram(), arguments, environment, stdinFile);
+    // Run by the platform's tool path, as the system runs it. Tests never make noise, with or
+    // without a sound card.
+    static platform::TaskResult say(const std::vector<std::string>& arguments,
+                                    std::optional<std::string> standardInput = std::nullopt) {
+        ScopedVariable silent("MENUVIA_AUDIO", "null");
+        platform::TaskOptions options;
+        options.captureOutput = true;
+        options.standardInput = std::move(standardInput);
+        return platform::runTask("/usr/bin/say", arguments, options);
     }
 
     static std::vector<std::string> spokenTexts() {
@@ -54,8 +76,8 @@ TEST_F(SayTest, ReadsTheTextFromAFileOrStandardInputExactly) {
     const std::string text = "Zeile eins: Grüße\nline two\t你好 \\ \"quoted\" | $HOME";
     auto file = session_.writeFile("text with spaces.txt", text);
     EXPECT_EQ(say({"-f", file.string()}).exitStatus, 0);
-    EXPECT_EQ(say({}, {}, file).exitStatus, 0);
-    EXPECT_EQ(say({"-f", "-"}, {}, file).exitStatus, 0);
+    EXPECT_EQ(say({}, text).exitStatus, 0);
+    EXPECT_EQ(say({"-f", "-"}, text).exitStatus, 0);
     EXPECT_EQ(spokenTexts(), (std::vector<std::string>{text, text, text}));
 }
 
@@ -91,18 +113,21 @@ TEST_F(SayTest, FailuresExitWithAnErrorAndNoteNothing) {
     struct Case {
         const char* label;
         std::vector<std::string> arguments;
-        std::map<std::string, std::string> environment;
+        const char* searchPath;
         const char* message;
     };
+    const char* searchPath = std::getenv("PATH");
     const Case cases[] = {
-        {"synthesizer missing", {"hello"}, {{"PATH", "/nonexistent"}}, "espeak-ng"},
-        {"text and file", {"-f", "/dev/null", "--", "hello"}, {}, "excludes"},
-        {"unknown option", {"-x", "hello"}, {}, "-x"},
-        {"unreadable input", {"-f", "/nonexistent/text"}, {}, "cannot read"},
-        {"unwritable output", {"-o", "/nonexistent/out.aiff", "hello"}, {}, "cannot write"},
+        {"synthesizer missing", {"hello"}, "/nonexistent", "espeak-ng is not installed"},
+        {"text and file", {"-f", "/dev/null", "--", "hello"}, searchPath, "excludes"},
+        {"unknown option", {"-x", "hello"}, searchPath, "-x"},
+        {"unreadable input", {"-f", "/nonexistent/text"}, searchPath, "cannot read"},
+        {"unwritable output", {"-o", "/nonexistent/out.aiff", "hello"}, searchPath, "cannot write"},
     };
     for (const auto& c : cases) {
-        auto run = say(c.arguments, c.environment);
+        ScopedVariable path("PATH", c.searchPath);
+        auto run = say(c.arguments);
+        EXPECT_TRUE(run.launched) << c.label;
         EXPECT_NE(run.exitStatus, 0) << c.label;
         EXPECT_NE(run.standardError.find(c.message), std::string::npos)
             << c.label << ": " << run.standardError;

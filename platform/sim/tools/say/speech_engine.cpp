@@ -1,27 +1,46 @@
 #include "platform/sim/tools/say/speech_engine.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
-extern char** environ;
+#include "platform/task.h"
 
 namespace platform::sim {
 namespace {
 
-constexpr const char* kEngine = "espeak-ng";
+constexpr std::string_view kEngine = "espeak-ng";
+
+// Looked up the way a shell would, so the engine can live wherever the system installed it.
+std::optional<std::filesystem::path> findInSearchPath(std::string_view program) {
+    const char* variable = std::getenv("PATH");
+    std::string_view folders = variable != nullptr ? variable : "/usr/bin:/bin";
+    while (true) {
+        auto end = folders.find(':');
+        auto folder = folders.substr(0, end);
+        auto candidate = std::filesystem::path(folder.empty() ? "." : folder) / program;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        folders.remove_prefix(end + 1);
+    }
+}
 
 std::vector<std::string> engineArguments(const SpeechRequest& request,
                                          const std::filesystem::path& textFile,
                                          const std::filesystem::path& wave) {
     // -b 1: the text is UTF-8.
-    std::vector<std::string> arguments{kEngine, "-b", "1", "-w", wave.string()};
+    std::vector<std::string> arguments{"-b", "1", "-w", wave.string()};
     if (!request.voice.empty()) {
         arguments.insert(arguments.end(), {"-v", request.voice});
     }
@@ -32,31 +51,19 @@ std::vector<std::string> engineArguments(const SpeechRequest& request,
     return arguments;
 }
 
-// Runs the engine with its standard output discarded; its complaints stay on standard error.
 SpeechResult runEngine(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    auto engine = findInSearchPath(kEngine);
+    if (!engine) {
+        return {false, fmt::format("{} is not installed (install the espeak-ng package)", kEngine)};
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int spawned = ::posix_spawnp(&child, kEngine, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return {false, fmt::format("cannot run {}: {} (is the espeak-ng package installed?)",
-                                   kEngine, std::strerror(spawned))};
+    TaskOptions options;
+    options.captureOutput = true;
+    auto result = runTask(engine->string(), arguments, options);
+    if (!result.launched) {
+        return {false, fmt::format("cannot run {}: {}", kEngine, result.launchError)};
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return {false, fmt::format("lost track of {}: {}", kEngine, std::strerror(errno))};
-        }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return {false, fmt::format("{} failed (status {})", kEngine, status)};
+    if (!result.succeeded()) {
+        return {false, fmt::format("{} failed: {}", kEngine, result.standardError)};
     }
     return {true, {}};
 }
