@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/sim/audio/sound_file.h"
 #include "platform/sim/audio/sound_output.h"
 #include "platform/sound.h"
 #include "tests/platform/audio/sound_fixture.h"
@@ -135,6 +137,27 @@ TEST_F(SoundPlayerTest, ANewSessionStartsWithoutPlays) {
         EXPECT_TRUE(platform::sounds::playsInProcess().empty());
         EXPECT_TRUE(platform::sounds::playsInLogFile().empty());
     }
+}
+
+TEST_F(SoundPlayerTest, WrittenSoundsReadBackSampleForSample) {
+    platform::sim::PcmSound stereo;
+    stereo.channels = 2;
+    stereo.sampleRate = 8000;
+    for (int i = 0; i < 5000; ++i) {
+        stereo.samples.push_back(static_cast<std::int16_t>(i * 13 - 30000));
+    }
+    for (const char* name : {"a.aiff", "b.wav", "c.caf", "d.unknown"}) {
+        auto path = session_.home() / name;
+        ASSERT_TRUE(platform::sim::writeSoundFile(path, stereo)) << name;
+        auto back = platform::sim::readSoundFile(path);
+        ASSERT_TRUE(back.has_value()) << name;
+        EXPECT_EQ(back->channels, 2);
+        EXPECT_EQ(back->sampleRate, 8000);
+        EXPECT_EQ(back->samples, stereo.samples) << name;
+    }
+    // Only the finished files remain, and a folder that does not exist takes none.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(session_.home()), {}), 4);
+    EXPECT_FALSE(platform::sim::writeSoundFile(session_.home() / "no" / "e.aiff", stereo));
 }
 
 TEST_F(SoundPlayerTest, TheNullOutputIsUsedWhenAskedFor) {
