@@ -1,0 +1,66 @@
+// Icons of items: custom icons through the file system's attributes, stock pictures otherwise.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/fs.h"
+#include "platform/image.h"
+#include "platform/workspace.h"
+
+namespace platform {
+namespace {
+
+constexpr int kIconSide = 32;
+
+using Colour = std::array<std::uint8_t, 4>;  // RGBA
+
+Colour stockColour(const std::string& path) {
+    if (fs::isBundle(path)) {
+        return {128, 128, 140, 255};
+    }
+    if (fs::isDirectory(path)) {
+        return {80, 160, 230, 255};
+    }
+    return {245, 245, 245, 255};
+}
+
+Data stockIcon(const std::string& path) {
+    auto bitmap = makeBitmap(kIconSide, kIconSide, AlphaInfo::Last);
+    if (!bitmap) {
+        return {};
+    }
+    const auto colour = stockColour(path);
+    for (int y = 0; y < bitmap->height; ++y) {
+        auto* row = bitmap->row(y);
+        for (int x = 0; x < bitmap->width; ++x) {
+            std::copy(colour.begin(), colour.end(), row + 4 * x);
+        }
+    }
+    return encodeImage(*bitmap, ImageFormat::PNG).value_or(Data{});
+}
+
+std::optional<Data> asPNG(const Data& image) {
+    if (detectImageFormat(image) == ImageFormat::PNG) {
+        return image;
+    }
+    auto bitmap = decodeImage(image);
+    return bitmap ? encodeImage(*bitmap, ImageFormat::PNG) : std::nullopt;
+}
+
+}  // namespace
+
+Data Workspace::iconForFile(const std::string& path) const {
+    if (auto custom = fs::customIcon(path)) {
+        if (auto png = asPNG(*custom)) {
+            return *png;
+        }
+    }
+    return stockIcon(path);
+}
+
+bool Workspace::setIcon(const std::optional<Data>& image, const std::string& path) {
+    const auto status = image ? fs::setCustomIcon(path, *image) : fs::removeCustomIcon(path);
+    return status.ok();
+}
+
+}  // namespace platform
