@@ -1,6 +1,7 @@
 #include "platform/sim/notify/observer_registry.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform::sim {
 
@@ -18,14 +19,22 @@ ObserverToken ObserverRegistry::add(std::optional<std::string> name,
     return token;
 }
 
+// Removed handlers are destroyed after the lock is released: what they hold may itself
+// remove observers when it goes.
 void ObserverRegistry::remove(ObserverToken token) {
+    std::vector<Observer> removed;
     std::lock_guard lock(mutex_);
-    std::erase_if(observers_, [token](const Observer& each) { return each.token == token; });
+    auto first =
+        std::stable_partition(observers_.begin(), observers_.end(),
+                              [token](const Observer& each) { return each.token != token; });
+    std::move(first, observers_.end(), std::back_inserter(removed));
+    observers_.erase(first, observers_.end());
 }
 
 void ObserverRegistry::clear() {
+    std::vector<Observer> removed;
     std::lock_guard lock(mutex_);
-    observers_.clear();
+    removed.swap(observers_);
 }
 
 bool ObserverRegistry::isRegistered(ObserverToken token) const {

@@ -56,6 +56,7 @@ struct RunLoop::Impl {
         while (auto block = work.takeDue(clock().now(), limit)) {
             lock.unlock();
             sim::runGuarded(*block, "the main queue");
+            block.reset();  // what it holds is released outside the lock
             ran = true;
             lock.lock();
         }
@@ -122,8 +123,9 @@ struct RunLoop::Impl {
     }
 
     void reset() {
+        sim::WorkQueue::Released dropped;
         std::lock_guard lock(mutex);
-        work.clear();
+        dropped = work.clear();
         stopRequested = false;
     }
 };
@@ -170,8 +172,9 @@ TimerId RunLoop::scheduleTimer(Seconds interval, bool repeats, Block block) {
 }
 
 void RunLoop::cancelTimer(TimerId id) {
+    sim::WorkQueue::Released cancelled;
     std::lock_guard lock(impl_->mutex);
-    impl_->work.cancelTimer(id);
+    cancelled = impl_->work.cancelTimer(id);
 }
 
 void RunLoop::run() {

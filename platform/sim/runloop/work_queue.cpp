@@ -17,7 +17,7 @@ WorkQueue::Key WorkQueue::insert(Seconds due, Entry entry) {
 }
 
 void WorkQueue::add(Seconds due, Block block) {
-    insert(due, Entry{std::move(block), 0});
+    insert(due, Entry{std::make_shared<Block>(std::move(block)), 0});
     ++oneShotCount_;
 }
 
@@ -35,16 +35,18 @@ TimerId WorkQueue::addTimer(Seconds now, Seconds interval, bool repeats, Block b
     return id;
 }
 
-void WorkQueue::cancelTimer(TimerId id) {
+WorkQueue::Released WorkQueue::cancelTimer(TimerId id) {
     auto found = timers_.find(id);
     if (found == timers_.end()) {
-        return;
+        return {};
     }
+    Released released{std::move(found->second.block)};
     entries_.erase(found->second.key);
     if (!found->second.repeats) {
         --oneShotCount_;
     }
     timers_.erase(found);
+    return released;
 }
 
 void WorkQueue::rescheduleRepeating(Timer& timer, Seconds now) {
@@ -65,7 +67,7 @@ std::optional<Block> WorkQueue::takeDue(Seconds now, std::uint64_t sequenceLimit
             continue;
         }
         if (it->second.timer == 0) {
-            Block block = std::move(it->second.block);
+            Block block = std::move(*it->second.block);
             entries_.erase(it);
             --oneShotCount_;
             return block;
@@ -103,10 +105,20 @@ void WorkQueue::shift(Seconds delta) {
     entries_ = std::move(shifted);
 }
 
-void WorkQueue::clear() {
+WorkQueue::Released WorkQueue::clear() {
+    Released released;
+    for (auto& [key, entry] : entries_) {
+        if (entry.block) {
+            released.push_back(std::move(entry.block));
+        }
+    }
+    for (auto& [id, timer] : timers_) {
+        released.push_back(std::move(timer.block));
+    }
     entries_.clear();
     timers_.clear();
     oneShotCount_ = 0;
+    return released;
 }
 
 }  // namespace platform::sim

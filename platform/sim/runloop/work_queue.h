@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/runloop.h"
 
@@ -16,10 +17,14 @@ namespace platform::sim {
 
 class WorkQueue {
   public:
+    // Blocks that leave the queue without running are handed back to the caller, so that
+    // whatever they hold is released outside the loop's lock (releasing may post again).
+    using Released = std::vector<std::shared_ptr<Block>>;
+
     void add(Seconds due, Block block);
     // A timer first due one interval after now.
     TimerId addTimer(Seconds now, Seconds interval, bool repeats, Block block);
-    void cancelTimer(TimerId id);
+    [[nodiscard]] Released cancelTimer(TimerId id);
 
     // The next sequence number: entries scheduled from now on compare at or above it, which
     // lets a loop turn run only what was already there when it started.
@@ -35,13 +40,13 @@ class WorkQueue {
 
     // Moves every due time by delta (the clock was replaced).
     void shift(Seconds delta);
-    void clear();
+    [[nodiscard]] Released clear();
 
   private:
     using Key = std::pair<double, std::uint64_t>;  // due seconds, sequence
     struct Entry {
-        Block block;        // empty for a timer
-        TimerId timer = 0;  // 0 for a plain block
+        std::shared_ptr<Block> block;  // null for a timer
+        TimerId timer = 0;             // 0 for a plain block
     };
     struct Timer {
         Key key;

@@ -45,12 +45,12 @@ TEST_F(WorkQueueTest, OneShotCountFollowsAddTakeAndCancel) {
     queue_.add(Seconds(1), record("block"));
     const auto timer = queue_.addTimer(Seconds(0), Seconds(1), false, record("timer"));
     EXPECT_TRUE(queue_.hasOneShotWork());
-    queue_.cancelTimer(timer);
+    EXPECT_EQ(queue_.cancelTimer(timer).size(), 1u);
     EXPECT_TRUE(queue_.hasOneShotWork());
     runDue(1);
     EXPECT_FALSE(queue_.hasOneShotWork());
     EXPECT_EQ(ran_, std::vector<std::string>{"block"});
-    queue_.cancelTimer(timer);  // cancelling twice is harmless
+    EXPECT_TRUE(queue_.cancelTimer(timer).empty());  // cancelling twice is harmless
     EXPECT_FALSE(queue_.nextDue().has_value());
 }
 
@@ -58,14 +58,14 @@ TEST_F(WorkQueueTest, ShiftMovesTimersWithTheirEntries) {
     const auto timer = queue_.addTimer(Seconds(9), Seconds(1), true, record("tick"));
     queue_.shift(Seconds(-9));
     EXPECT_EQ(queue_.nextDue(), Seconds(1));
-    queue_.cancelTimer(timer);
+    EXPECT_EQ(queue_.cancelTimer(timer).size(), 1u);
     EXPECT_FALSE(queue_.nextDue().has_value());
 }
 
 TEST_F(WorkQueueTest, ClearForgetsEverything) {
     queue_.add(Seconds(1), record("block"));
     queue_.addTimer(Seconds(0), Seconds(1), true, record("tick"));
-    queue_.clear();
+    EXPECT_EQ(queue_.clear().size(), 2u);
     runDue(100);
     EXPECT_TRUE(ran_.empty());
     EXPECT_FALSE(queue_.hasOneShotWork());
