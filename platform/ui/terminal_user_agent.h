@@ -1,0 +1,63 @@
+#pragma once
+
+// The agent of a person at a terminal: each prompt is printed (an alert's texts, its numbered
+// buttons and suppression box; a panel's texts, options and folder; a menu's numbered items)
+// and answered from lines read on the input, one command per line:
+//   alerts  a button number (Return: the first button), "s" toggles the suppression box,
+//           "t TEXT" types into the accessory's text field, "c" cancels;
+//   panels  a path (absolute, "~/...", or a name in the shown folder) chooses or saves it;
+//           with multiple selection one path per line and an empty line to confirm;
+//           "b N" clicks the accessory's button N, "p TITLE" selects in its pop-up, "c" cancels;
+//   menus   an item number such as 2 or 2.1, or titles joined by " > "; empty line: no pick.
+// Lines are read on a thread of their own and handled on the main run loop, so the program
+// keeps running (notifications, timers) while a prompt waits. The end of the input cancels
+// what is open and everything shown later.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/user_agent.h"
+
+namespace platform::ui {
+
+class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<TerminalUserAgent> {
+  public:
+    // Reads from inputFd (not closed by the agent) and prints to out, which must outlive the
+    // agent.
+    static std::shared_ptr<TerminalUserAgent> create(int inputFd, std::ostream& out);
+    // Standard input and standard output.
+    static std::shared_ptr<TerminalUserAgent> create();
+    ~TerminalUserAgent() override;
+
+    void answerAlert(Alert& alert) override;
+    void answerOpenPanel(OpenPanel& panel) override;
+    void answerSavePanel(SavePanel& panel) override;
+    void answerMenu(Menu& menu) override;
+    bool answersLater() const override { return true; }
+    void promptClosed(const Prompt& prompt) override;
+
+  private:
+    struct Input;
+    TerminalUserAgent(int inputFd, std::ostream& out);
+    void ask(Prompt& prompt);
+    void startReading();
+    void handleInput();
+    void showCurrent();
+    void answerLine(Prompt& prompt, const std::string& line);
+    void answerAlertLine(Alert& alert, const std::string& line);
+    void answerPanelLine(SavePanel& panel, const std::string& line);
+    void answerMenuLine(Menu& menu, const std::string& line);
+    void say(const std::string& text);
+    void cancelEverything();
+
+    int inputFd_;
+    std::ostream& out_;
+    std::shared_ptr<Input> input_;
+    std::vector<Prompt*> questions_;  // the current one first
+    const Prompt* shownQuestion_ = nullptr;
+    std::vector<std::string> selection_;  // paths gathered for a multiple selection
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,63 @@
+#pragma once
+
+// The person at the desktop. Whenever the system shows something a person must answer (an
+// alert, an open or save panel, a menu popped up), the installed user agent is asked. It
+// answers by acting on the prompt as a person would: pressing a button, ticking the
+// suppression box, typing into an accessory text field, choosing items in a panel, picking a
+// menu item, or cancelling. It may answer at once or later (answersLater): a modal run then
+// keeps the main run loop turning until the answer comes.
+
+#include <memory>
+
+namespace platform::ui {
+
+class Alert;
+class Menu;
+class OpenPanel;
+class Prompt;
+class SavePanel;
+
+class UserAgent {
+  public:
+    virtual ~UserAgent() = default;
+
+    virtual void answerAlert(Alert& alert) = 0;
+    virtual void answerOpenPanel(OpenPanel& panel) = 0;
+    virtual void answerSavePanel(SavePanel& panel) = 0;
+    virtual void answerMenu(Menu& menu) = 0;
+
+    // True when the agent may leave a prompt showing and answer it later from the run loop.
+    // A prompt that an agent without later answers leaves unanswered is dismissed.
+    virtual bool answersLater() const { return false; }
+    // The prompt stopped showing (answered, or ended by the program or by termination).
+    virtual void promptClosed(const Prompt& prompt) { (void)prompt; }
+};
+
+// The agent of the process: the one installed, else one that cancels everything.
+std::shared_ptr<UserAgent> currentUserAgent();
+// Installs an agent; nullptr installs the cancelling default again.
+void installUserAgent(std::shared_ptr<UserAgent> agent);
+
+// Installs an agent for a scope and restores the former one after it.
+class ScopedUserAgent {
+  public:
+    explicit ScopedUserAgent(std::shared_ptr<UserAgent> agent);
+    ~ScopedUserAgent();
+    ScopedUserAgent(const ScopedUserAgent&) = delete;
+    ScopedUserAgent& operator=(const ScopedUserAgent&) = delete;
+
+  private:
+    std::shared_ptr<UserAgent> former_;
+};
+
+// The agent a program should use, from its command line and environment, in this order:
+// "--answers FILE" (or "--answers=FILE") or $MENUVIA_ANSWERS naming an answer script: the
+// script-file agent; "--user-agent=terminal|cancel" or $MENUVIA_USER_AGENT with one of those
+// words: that agent; standard input is a terminal: the terminal agent; otherwise the agent
+// that cancels everything. An answer script that cannot be read is logged and everything is
+// cancelled.
+std::shared_ptr<UserAgent> chooseDefaultUserAgent(int argc, const char* const* argv);
+// Chooses as above and installs the result.
+void installDefaultUserAgent(int argc, const char* const* argv);
+
+}  // namespace platform::ui
