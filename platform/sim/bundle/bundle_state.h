@@ -36,5 +36,8 @@ namespace platform::sim {
 
 // The folder of the running program's bundle (see Bundle::main).
 std::filesystem::path mainBundleFolder();
+// <bundle>/Contents/MacOS/<program> gives <bundle>; a program outside that layout is its own
+// flat bundle, the folder that holds it.
+std::filesystem::path bundleFolderOfExecutable(const std::filesystem::path& program);
 
 }  // namespace platform::sim

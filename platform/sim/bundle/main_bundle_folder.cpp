@@ -18,10 +18,10 @@ std::filesystem::path runningExecutable() {
     return path;
 }
 
-// <bundle>/Contents/MacOS/<program> gives <bundle>; a program outside that layout is its own
-// flat bundle, the folder that holds it.
-std::filesystem::path bundleOfExecutable(const std::filesystem::path& executable) {
-    const auto macOS = executable.parent_path();
+}  // namespace
+
+std::filesystem::path bundleFolderOfExecutable(const std::filesystem::path& program) {
+    const auto macOS = program.parent_path();
     const auto contents = macOS.parent_path();
     if (macOS.filename() == "MacOS" && contents.filename() == "Contents") {
         return contents.parent_path();
@@ -29,14 +29,12 @@ std::filesystem::path bundleOfExecutable(const std::filesystem::path& executable
     return macOS;
 }
 
-}  // namespace
-
 std::filesystem::path mainBundleFolder() {
     if (const char* chosen = std::getenv("MENUVIA_MAIN_BUNDLE"); chosen != nullptr && *chosen) {
         return chosen;
     }
     // The program file does not move while it runs.
-    static const std::filesystem::path folder = bundleOfExecutable(runningExecutable());
+    static const std::filesystem::path folder = bundleFolderOfExecutable(runningExecutable());
     return folder;
 }
 
