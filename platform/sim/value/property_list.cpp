@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "platform/log.h"
+#include "platform/sim/value/binary_key_check.h"
 #include "platform/sim/value/property_list_codec.h"
+#include "platform/sim/value/utf8.h"
 #include "platform/value.h"
 
 namespace platform {
@@ -156,8 +158,6 @@ std::optional<Value> Decoder::decodeDictionary(plist_t node, int depth) {
 
 // ---- writing ----
 
-plist_t encode(const Value& value);
-
 plist_t encodeDate(const Date& date) {
     // The library keeps whole seconds in 32 bits (about 1933 to 2069 around the reference
     // date); later or earlier dates are pinned to the nearest representable one.
@@ -177,7 +177,25 @@ plist_t encodeDate(const Date& date) {
     return plist_new_date(static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micros));
 }
 
-plist_t encodeArray(const Array& array) {
+struct Encoder {
+    bool repairedText = false;
+
+    plist_t encode(const Value& value);
+
+  private:
+    // Text as the writer may store it: valid UTF-8.
+    std::string storable(const std::string& text) {
+        if (sim::isValidUtf8(text)) {
+            return text;
+        }
+        repairedText = true;
+        return sim::repairUtf8(text);
+    }
+    plist_t encodeArray(const Array& array);
+    plist_t encodeDictionary(const Dictionary& dictionary);
+};
+
+plist_t Encoder::encodeArray(const Array& array) {
     plist_t node = plist_new_array();
     for (const Value& element : array) {
         if (plist_t item = encode(element)) {
@@ -187,17 +205,17 @@ plist_t encodeArray(const Array& array) {
     return node;
 }
 
-plist_t encodeDictionary(const Dictionary& dictionary) {
+plist_t Encoder::encodeDictionary(const Dictionary& dictionary) {
     plist_t node = plist_new_dict();
     for (const auto& [key, element] : dictionary) {
         if (plist_t item = encode(element)) {
-            plist_dict_set_item(node, key.c_str(), item);
+            plist_dict_set_item(node, storable(key).c_str(), item);
         }
     }
     return node;
 }
 
-plist_t encode(const Value& value) {
+plist_t Encoder::encode(const Value& value) {
     switch (value.type()) {
         case Value::Type::Null:
             return nullptr;
@@ -209,7 +227,7 @@ plist_t encode(const Value& value) {
         case Value::Type::Real:
             return plist_new_real(value.doubleValue());
         case Value::Type::String:
-            return plist_new_string(value.string()->c_str());
+            return plist_new_string(storable(*value.string()).c_str());
         case Value::Type::Data: {
             const Data& data = *value.data();
             return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
@@ -241,6 +259,10 @@ std::optional<Value> decodePropertyList(const std::uint8_t* bytes, std::size_t s
     }
     if (size > std::numeric_limits<std::uint32_t>::max()) {
         failure = "property list too large";
+        return std::nullopt;
+    }
+    if (!sim::binaryKeysAreReadable(bytes, size, failure)) {
+        failure = "not a valid property list (" + failure + ")";
         return std::nullopt;
     }
     plist_t root = nullptr;
@@ -275,9 +297,15 @@ std::optional<Value> parsePropertyList(const Data& bytes) {
 }
 
 Data serializePropertyList(const Value& value, PropertyListFormat format) {
-    PlistPtr root(encode(value));
+    Encoder encoder;
+    PlistPtr root(encoder.encode(value));
     if (!root) {
         return {};
+    }
+    if (encoder.repairedText) {
+        log::warning(
+            "property list: text that is not UTF-8 was written with replacement "
+            "characters");
     }
     char* bytes = nullptr;
     std::uint32_t length = 0;

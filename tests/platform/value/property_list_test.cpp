@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -152,6 +153,18 @@ Data withBrokenBinaryTrailer() {
     return bytes;
 }
 
+// libplist cannot hand out a key with a NUL inside; such input must be refused, not abort.
+Data binaryWithNulInKey() {
+    Data bytes = platform::serializePropertyList(Value(Dictionary{{"Kx", Value(1)}}),
+                                                 PropertyListFormat::Binary);
+    const std::string key = "\x52Kx";  // ASCII string of two characters
+    auto found = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+    if (found != bytes.end()) {
+        found[2] = 0;
+    }
+    return bytes;
+}
+
 std::vector<BadInput> badInputs() {
     return {
         {"empty", {}},
@@ -163,6 +176,7 @@ std::vector<BadInput> badInputs() {
         {"broken binary trailer", withBrokenBinaryTrailer()},
         {"mismatched XML tags", bytesOf("<?xml version=\"1.0\"?><plist><dict><key>a</key>"
                                         "<string>b</array></dict></plist>")},
+        {"NUL in a binary key", binaryWithNulInKey()},
         {"unterminated XML", bytesOf("<?xml version=\"1.0\"?><plist><dict><key>a")},
     };
 }
@@ -174,6 +188,20 @@ TEST(PropertyListBadInput, GivesNoValueAndLogsOneLine) {
         EXPECT_EQ(platform::parsePropertyList(input.bytes), std::nullopt);
         EXPECT_EQ(capture.count(), 1u);
         EXPECT_TRUE(capture.contains("property list"));
+    }
+}
+
+TEST(PropertyListText, NonUtf8TextIsWrittenReadablyWithReplacementCharacters) {
+    const Value record(Dictionary{{"\x96Key", Value("a\xff"
+                                                    "b")}});
+    const Value expected(Dictionary{{"\xEF\xBF\xBDKey", Value("a\xEF\xBF\xBD"
+                                                              "b")}});
+    for (const auto format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        platform::log::Capture capture;
+        const auto back =
+            platform::parsePropertyList(platform::serializePropertyList(record, format));
+        EXPECT_EQ(back, expected);
+        EXPECT_EQ(capture.count(), 1u);
     }
 }
 
