@@ -179,13 +179,19 @@ bool DomainFile::applyLocked(const std::filesystem::path& path, std::string_view
 }
 
 bool DomainFile::publish(const std::filesystem::path& path) {
-    Value whole(std::move(contents_));
-    const Data bytes = serializePropertyList(whole, PropertyListFormat::Xml);
-    contents_ = std::move(*whole.dictionary());
+    const Data bytes = serializePropertyList(Value(std::move(contents_)), PropertyListFormat::Xml);
+    contents_.clear();
     std::string failure;
     if (!writeFileAtomically(path, bytes, failure, &held_)) {
         log::error("cannot write preferences {}: {}", path.string(), failure);
         return false;
+    }
+    // Cache what the file holds rather than what was asked for (a file drops nulls and
+    // repairs text), so this process reads exactly what every other one reads.
+    if (auto written = decodePropertyList(bytes.data(), bytes.size(), failure)) {
+        if (Dictionary* dictionary = written->dictionary()) {
+            contents_ = std::move(*dictionary);
+        }
     }
     struct stat status {};
     stamp_ = ::fstat(held_.get(), &status) == 0 ? stampOf(status) : FileStamp{};

@@ -62,6 +62,12 @@ TEST_F(DefaultsValues, WritesReachTheDomainFileAtOnce) {
     EXPECT_EQ((*onDisk)["Saved"], Value(platform::Data{1, 2, 3}));
 }
 
+TEST_F(DefaultsValues, ReadsGiveWhatTheFileHoldsNotWhatWasAskedFor) {
+    Defaults& suite = Defaults::suite("test.values");
+    suite.set("List", Array{Value(1), Value(), Value(2)});
+    EXPECT_EQ(suite.array("List"), (Array{Value(1), Value(2)}));
+}
+
 TEST_F(DefaultsValues, OneObjectPerSuiteName) {
     EXPECT_EQ(&Defaults::suite("test.one"), &Defaults::suite("test.one"));
     EXPECT_NE(&Defaults::suite("test.one"), &Defaults::suite("test.two"));
