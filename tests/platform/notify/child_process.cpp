@@ -1,4 +1,4 @@
-#include "tests/platform/notify/peer_process.h"
+#include "tests/platform/notify/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -44,13 +44,13 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-PeerProcess::PeerProcess(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::optional<std::string>>& environment) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const Environment& environment) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("cannot create a pipe for the peer");
+        throw std::runtime_error("cannot create a pipe for " + program);
     }
-    std::vector<std::string> argv{NOTIFY_PEER_PATH};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto envp = childEnvironment(environment);
     auto argvPointers = pointers(argv);
@@ -60,26 +60,26 @@ PeerProcess::PeerProcess(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    const int failed = ::posix_spawn(&pid_, NOTIFY_PEER_PATH, &actions, nullptr,
-                                     argvPointers.data(), envpPointers.data());
+    const int failed = ::posix_spawnp(&pid_, program.c_str(), &actions, nullptr,
+                                      argvPointers.data(), envpPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     output_ = pipeEnds[0];
     if (failed != 0) {
         ::close(output_);
-        throw std::runtime_error(std::string("cannot start the peer: ") + std::strerror(failed));
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(failed));
     }
 }
 
-PeerProcess::~PeerProcess() {
+ChildProcess::~ChildProcess() {
     if (!reaped_ && pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }
     ::close(output_);
 }
 
-std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeout) {
+std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
     const auto limit = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         const auto newline = buffered_.find('\n');
@@ -107,8 +107,8 @@ std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeo
     }
 }
 
-std::optional<std::string> PeerProcess::waitForLine(const std::string& prefix,
-                                                    std::chrono::milliseconds timeout) {
+std::optional<std::string> ChildProcess::waitForLine(const std::string& prefix,
+                                                     std::chrono::milliseconds timeout) {
     const auto limit = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -120,7 +120,7 @@ std::optional<std::string> PeerProcess::waitForLine(const std::string& prefix,
     }
 }
 
-std::vector<std::string> PeerProcess::finish(std::chrono::milliseconds timeout) {
+std::vector<std::string> ChildProcess::finish(std::chrono::milliseconds timeout) {
     std::vector<std::string> lines;
     while (auto line = readLine(timeout)) {
         lines.push_back(*line);

@@ -4,7 +4,6 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/log.h"
@@ -19,30 +18,6 @@ using platform::Notification;
 using platform::Seconds;
 
 constexpr const char* kNoBusMessage = "no session bus";
-
-// Points the process at no session bus for its lifetime: the temporary session's runtime
-// folder has no bus socket either.
-class NoSessionBus {
-  public:
-    NoSessionBus() {
-        if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-            saved_ = address;
-        }
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        platform::resetSession();
-    }
-    ~NoSessionBus() {
-        if (saved_) {
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", saved_->c_str(), 1);
-        }
-        platform::resetSession();
-    }
-    NoSessionBus(const NoSessionBus&) = delete;
-    NoSessionBus& operator=(const NoSessionBus&) = delete;
-
-  private:
-    std::optional<std::string> saved_;
-};
 
 TEST_F(NotifyTest, ObserversInThePostingProcessReceiveWhatMatches) {
     for (const auto& filterCase : filterCases()) {
@@ -89,7 +64,7 @@ TEST_F(NotifyTest, SessionResetDropsObserversAndUndeliveredNotifications) {
 
 TEST_F(NotifyTest, WithoutASessionBusDeliveryStaysInProcessAndOneLineSaysSo) {
     platform::log::Capture capture;
-    NoSessionBus noBus;
+    SessionBusOverride noBus(std::nullopt);
     std::vector<std::string> received;
     center().addObserver("Local", std::nullopt,
                          [&](const Notification& n) { received.push_back(n.object); });
@@ -111,7 +86,7 @@ TEST_F(NotifyTest, WithoutASessionBusDeliveryStaysInProcessAndOneLineSaysSo) {
 TEST_F(NotifyTest, ResetReconnectsOnceTheBusIsBack) {
     MENUVIA_REQUIRE_SESSION_BUS();
     {
-        NoSessionBus noBus;
+        SessionBusOverride noBus(std::nullopt);
         EXPECT_FALSE(center().connectedToBus());
     }
     EXPECT_TRUE(center().connectedToBus());

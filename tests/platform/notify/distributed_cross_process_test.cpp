@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "platform/runloop.h"
+#include "tests/platform/notify/child_process.h"
 #include "tests/platform/notify/notify_fixture.h"
-#include "tests/platform/notify/peer_process.h"
 
 namespace menuvia::testing {
 namespace {
@@ -44,8 +44,8 @@ class CrossProcessTest : public NotifyTest {
     void SetUp() override { MENUVIA_REQUIRE_SESSION_BUS(); }
 
     // Starts a peer and waits until its observers are in place.
-    std::unique_ptr<PeerProcess> startPeer(const std::vector<std::string>& arguments) {
-        auto peer = std::make_unique<PeerProcess>(arguments);
+    std::unique_ptr<ChildProcess> startPeer(const std::vector<std::string>& arguments) {
+        auto peer = std::make_unique<ChildProcess>(NOTIFY_PEER_PATH, arguments);
         auto ready = peer->waitForLine("ready ", kPatience);
         EXPECT_TRUE(ready.has_value()) << "the peer did not get ready";
         return peer;
@@ -81,8 +81,8 @@ TEST_F(CrossProcessTest, NotificationFromAnotherProcessArrivesOnTheMainLoop) {
         onMain = loop().isCurrentThreadMain();
         received.push_back(n);
     });
-    PeerProcess poster({"post", "tellMenuviaProToDoFromExtension", kGroup, "Action=copyFilesTo",
-                        "ToPath=/tmp/a b"});
+    ChildProcess poster(NOTIFY_PEER_PATH, {"post", "tellMenuviaProToDoFromExtension", kGroup,
+                                           "Action=copyFilesTo", "ToPath=/tmp/a b"});
     ASSERT_TRUE(loop().runUntil([&] { return !received.empty(); }, Seconds(30)));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(received[0].name, "tellMenuviaProToDoFromExtension");
@@ -113,11 +113,12 @@ TEST_P(NestedLoopTest, NestedModalLoopKeepsDeliveringDistributedNotifications) {
     std::vector<std::string> events;
     center().addObserver("ExitService", std::nullopt,
                          [&](const Notification&) { events.emplace_back("delivered"); });
-    std::unique_ptr<PeerProcess> poster;
+    std::unique_ptr<ChildProcess> poster;
     bool modalFinished = false;
     loop().post([&] {
         events.emplace_back("modal starts");
-        poster = std::make_unique<PeerProcess>(std::vector<std::string>{"post", "ExitService", ""});
+        poster = std::make_unique<ChildProcess>(
+            NOTIFY_PEER_PATH, std::vector<std::string>{"post", "ExitService", ""});
         const bool answered = loop().runUntil([&] { return events.size() > 1; }, Seconds(30));
         events.emplace_back(answered ? "modal ends" : "modal timed out");
         modalFinished = true;
@@ -169,7 +170,8 @@ TEST_F(CrossProcessTest, DirectedMessageReachesOnlyItsProcess) {
 
 // Needs no bus: the peer is started without one.
 TEST_F(NotifyTest, ProcessWithoutASessionBusDeliversToItselfAndSaysSoOnce) {
-    PeerProcess peer({"offline", "Solo"}, {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+    ChildProcess peer(NOTIFY_PEER_PATH, {"offline", "Solo"},
+                      {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
     const auto lines = peer.finish(kPatience);
     EXPECT_EQ(peer.exitStatus(), 0);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "connected=0"), lines.end());

@@ -8,6 +8,7 @@
 
 #include "platform/notify.h"
 #include "platform/runloop.h"
+#include "tests/platform/notify/session_bus.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia::testing {
@@ -50,20 +51,23 @@ inline std::vector<FilterCase> filterCases() {
     };
 }
 
+// Every test gets its own session bus, so tests running side by side never hear each other.
 class NotifyTest : public SessionTest {
   protected:
     platform::DistributedNotificationCenter& center() {
         return platform::DistributedNotificationCenter::shared();
     }
     platform::RunLoop& loop() { return platform::RunLoop::main(); }
+
+    PrivateSessionBus bus_;
 };
 
-// Skips a test that needs the session bus when there truly is none.
-#define MENUVIA_REQUIRE_SESSION_BUS()                                                     \
-    do {                                                                                  \
-        if (!platform::DistributedNotificationCenter::shared().connectedToBus()) {        \
-            GTEST_SKIP() << "no D-Bus session bus; run the tests under dbus-run-session"; \
-        }                                                                                 \
+// Skips a test that needs a session bus when none can be had.
+#define MENUVIA_REQUIRE_SESSION_BUS()                                          \
+    do {                                                                       \
+        if (!bus_.running() || !center().connectedToBus()) {                   \
+            GTEST_SKIP() << "no D-Bus session bus (" << bus_.failure() << ")"; \
+        }                                                                      \
     } while (false)
 
 }  // namespace menuvia::testing
