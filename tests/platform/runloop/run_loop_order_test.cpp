@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "tests/platform/runloop/run_loop_fixture.h"
 
@@ -142,25 +141,13 @@ TEST_F(RunLoopTest, ReplacingTheClockKeepsTheRemainingDelay) {
 }
 
 TEST_F(RunLoopTest, PostFromAnotherThreadWakesTheLoop) {
-    std::thread poster([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        loop().post(record("from thread"));
-    });
-    const bool arrived = loop().runUntil([this] { return !ran_.empty(); }, Seconds(30));
-    poster.join();
-    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(runUntilPostedFromAnotherThread());
     EXPECT_EQ(ran_, std::vector<std::string>{"from thread"});
 }
 
 // With nothing pending, a manual clock must not jump to the timeout: outside work can still come.
 TEST_F(ManualClockTest, LoopWaitsForOutsideWorkWhenNothingIsPending) {
-    std::thread poster([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        loop().post(record("from thread"));
-    });
-    const bool arrived = loop().runUntil([this] { return !ran_.empty(); }, Seconds(30));
-    poster.join();
-    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(runUntilPostedFromAnotherThread());
     EXPECT_LT(clock_->now().count(), 30);
 }
 
