@@ -1,0 +1,168 @@
+#pragma once
+
+// The file manager: every file and folder the system touches goes through here, so the
+// sandbox (platform/sandbox.h) sees it. Paths are POSIX paths (UTF-8 or any bytes but NUL).
+// Nothing throws: queries answer false or nothing, operations return a Status or a Result
+// whose error says what went wrong in the platform's words.
+//
+// Attributes the platform keeps beside the POSIX ones (the hidden flag, the extension-hidden
+// flag, custom icons, a set creation date) are stored the way docs/platform-fs.md describes:
+// user extended attributes where the file system has them, a hidden per-folder sidecar where it
+// does not, and the folder's ".hidden" list for the hidden flag, which Linux file managers honour.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs_error.h"
+#include "platform/value.h"
+
+namespace platform::fs {
+
+enum class ItemType { File, Directory, SymbolicLink, Other };
+
+// ---- Queries on metadata (allowed everywhere, also inside the sandbox) ----
+
+// Something exists at path; a symbolic link counts when its destination exists.
+bool exists(const std::string& path);
+// An entry with this name exists in its folder: a broken symbolic link counts too.
+bool entryExists(const std::string& path);
+// A folder exists at path (following symbolic links).
+bool isDirectory(const std::string& path);
+// The entry's own type (a symbolic link is SymbolicLink); nullopt when nothing is there.
+std::optional<ItemType> itemType(const std::string& path);
+// A folder that the platform presents as one item: an application or another bundle (its
+// extension is one of app, bundle, framework, plugin, service, appex, kext, xpc, saver,
+// prefPane, mdimporter, qlgenerator).
+bool isBundle(const std::string& path);
+
+// The process may read / write / run the item: the permission bits for this user and the
+// sandbox both allow it.
+bool isReadable(const std::string& path);
+bool isWritable(const std::string& path);
+bool isExecutable(const std::string& path);
+
+struct Attributes {
+    ItemType type = ItemType::Other;
+    std::uint64_t size = 0;         // bytes (of the link itself for a symbolic link)
+    std::uint32_t permissions = 0;  // the POSIX permission bits, e.g. 0644
+    Date creationDate;              // a set creation date, else the birth time, else mtime
+    Date modificationDate;
+    bool extensionHidden = false;
+    std::uint32_t ownerId = 0;
+    std::uint32_t groupId = 0;
+    bool ownedByCurrentUser = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+// Attributes of the entry itself (a symbolic link is not followed).
+Result<Attributes> attributes(const std::string& path);
+Result<std::uint64_t> fileSize(const std::string& path);
+
+// ---- Changes to attributes ----
+
+struct AttributeChanges {
+    std::optional<std::uint32_t> permissions;
+    // Linux cannot set a birth time: a creation date is kept as the platform's own attribute
+    // and reported by attributes() from then on.
+    std::optional<Date> creationDate;
+    std::optional<Date> modificationDate;
+    std::optional<bool> extensionHidden;
+};
+
+// Applies each change given, in the order above; stops at the first failure.
+Status setAttributes(const std::string& path, const AttributeChanges& changes);
+Status setPermissions(const std::string& path, std::uint32_t permissions);
+
+// The extension-hidden flag. Reading an item that does not exist is an error.
+Result<bool> isExtensionHidden(const std::string& path);
+Status setExtensionHidden(const std::string& path, bool hidden);
+
+// ---- The hidden flag ----
+
+// Hidden from the file viewer: the name begins with "." (as on the platform, such an item stays
+// hidden whatever the flag says), or the item is listed in its folder's ".hidden" file.
+// False when nothing exists at path.
+bool isHidden(const std::string& path);
+// Adds the item's name to (or removes it from) its folder's ".hidden" list, atomically.
+Status setHidden(const std::string& path, bool hidden);
+
+// ---- Custom icons (image data that follows the item through renames and moves) ----
+
+bool hasCustomIcon(const std::string& path);
+std::optional<Data> customIcon(const std::string& path);
+Status setCustomIcon(const std::string& path, const Data& imageData);
+Status removeCustomIcon(const std::string& path);  // no icon is not an error
+
+// ---- Folders ----
+
+// The names in a folder, sorted, without "." and ".." and without the files in which the
+// platform keeps its own attributes (".hidden" and the attribute sidecar).
+Result<std::vector<std::string>> contentsOfDirectory(const std::string& path);
+// Every item below a folder, as paths relative to it, depth first in name order; symbolic links
+// to folders are listed, not entered.
+Result<std::vector<std::string>> subpaths(const std::string& path);
+
+// Creates a folder. withIntermediates: also the missing folders on the way, and an existing
+// folder is success. Without: the parent must exist and path must be free.
+Status createDirectory(const std::string& path, bool withIntermediates = true);
+
+// ---- Whole files ----
+
+Result<Data> readFile(const std::string& path);
+Result<std::string> readTextFile(const std::string& path);
+
+enum class WriteMode {
+    Replace,     // an existing file is replaced (keeping its permissions)
+    CreateOnly,  // fails with FileExists when something is already there
+};
+// Written to a temporary file beside it and renamed into place: readers see the old contents
+// or the new, never a part.
+Status writeFile(const std::string& path, const Data& contents,
+                 WriteMode mode = WriteMode::Replace);
+Status writeFile(const std::string& path, std::string_view contents,
+                 WriteMode mode = WriteMode::Replace);
+
+// Streaming reads, for data too big to hold at once (digests).
+class FileReader {
+  public:
+    static Result<FileReader> open(const std::string& path);
+    ~FileReader();
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&& other) noexcept;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Up to capacity bytes into buffer; 0 at the end of the file.
+    Result<std::size_t> read(std::uint8_t* buffer, std::size_t capacity);
+
+  private:
+    explicit FileReader(int fd, std::string path);
+    int fd_ = -1;
+    std::string path_;
+};
+
+// ---- Copy, move, remove, links ----
+
+// Copies a file, a symbolic link (as a link) or a whole folder. The destination must be free.
+// Permissions, dates, extended attributes and the platform's attributes go along; the copy
+// appears at once, complete (built under a temporary name first).
+Status copy(const std::string& from, const std::string& to);
+// Moves or renames an item; the destination must be free. Across file systems it is copied and
+// the original removed. The item keeps its identity (a file-reference URL still finds it) when it
+// stays on its file system.
+Status move(const std::string& from, const std::string& to);
+// Removes the item, a folder with everything in it; a symbolic link is removed, not followed.
+Status remove(const std::string& path);
+
+Status createSymbolicLink(const std::string& path, const std::string& destination);
+Result<std::string> destinationOfSymbolicLink(const std::string& path);
+// The path with every symbolic link and "." / ".." resolved; the part that does not exist is
+// kept as written (after lexical clean-up).
+std::string resolvingSymbolicLinks(const std::string& path);
+
+}  // namespace platform::fs

@@ -1,0 +1,84 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+
+#include "platform/fs.h"
+#include "platform/sim/fs/own_attributes.h"
+#include "platform/sim/fs/sandbox_check.h"
+
+namespace platform::fs {
+namespace {
+
+using sim::fs::Access;
+using sim::fs::Follow;
+
+const std::string kVerb = "changed";
+
+int setModificationDate(const std::string& path, Date date) {
+    const double whole = std::floor(date.secondsSince1970);
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(whole);
+    times[1].tv_nsec = static_cast<long>((date.secondsSince1970 - whole) * 1e9);
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
+}
+
+int applyChanges(const std::string& path, const AttributeChanges& changes) {
+    if (changes.permissions && ::chmod(path.c_str(), *changes.permissions & 07777) != 0) {
+        return errno;
+    }
+    if (changes.creationDate) {
+        if (const int error = sim::fs::recordCreationDate(path, *changes.creationDate)) {
+            return error;
+        }
+    }
+    if (changes.modificationDate) {
+        if (const int error = setModificationDate(path, *changes.modificationDate)) {
+            return error;
+        }
+    }
+    if (changes.extensionHidden) {
+        return sim::fs::setFlagAttribute(path, sim::fs::kExtensionHiddenAttribute,
+                                         *changes.extensionHidden);
+    }
+    return 0;
+}
+
+}  // namespace
+
+Status setAttributes(const std::string& path, const AttributeChanges& changes) {
+    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::Links, kVerb)) {
+        return *refused;
+    }
+    if (!exists(path)) {
+        return makeError(ErrorCode::NoSuchFile, ENOENT, path, kVerb);
+    }
+    if (const int error = applyChanges(path, changes)) {
+        return errorFromErrno(error, path, kVerb);
+    }
+    return {};
+}
+
+Status setPermissions(const std::string& path, std::uint32_t permissions) {
+    AttributeChanges changes;
+    changes.permissions = permissions;
+    return setAttributes(path, changes);
+}
+
+Result<bool> isExtensionHidden(const std::string& path) {
+    auto read = attributes(path);
+    if (!read) {
+        return read.error();
+    }
+    return read->extensionHidden;
+}
+
+Status setExtensionHidden(const std::string& path, bool hidden) {
+    AttributeChanges changes;
+    changes.extensionHidden = hidden;
+    return setAttributes(path, changes);
+}
+
+}  // namespace platform::fs

@@ -1,0 +1,36 @@
+#pragma once
+
+// The platform's own per-item attributes (the extension-hidden flag, a custom icon, a set
+// creation date): kept in user extended attributes "user.menuvia.<name>", which stay with the
+// item through renames and moves, or, where the file system has no extended attributes, in a
+// hidden sidecar file of the item's folder (".menuvia-attributes", a binary property list) keyed
+// by inode and checked against the birth time, so a reused inode does not inherit them.
+// Symbolic links are followed: the attributes belong to the item a link leads to.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/value.h"
+
+namespace platform::sim::fs::attributes {
+
+inline constexpr std::string_view kSidecarName = ".menuvia-attributes";
+
+std::optional<Data> get(const std::string& path, std::string_view name);
+// 0 or the errno value.
+int set(const std::string& path, std::string_view name, const Data& value);
+int remove(const std::string& path, std::string_view name);
+
+// After a copy: every user extended attribute of from, and its sidecar entries, onto to.
+void copyAll(const std::string& from, const std::string& to);
+// After an item moved from one folder to another: its sidecar entries follow it. inode and
+// birthNs identify the item (unchanged by the move).
+void followMove(const std::string& oldPath, const std::string& newPath);
+// Before an item is removed: its sidecar entries go.
+void forget(const std::string& path);
+
+// For tests of file systems without extended attributes: store everything in sidecars.
+void setSidecarOnly(bool sidecarOnly);
+
+}  // namespace platform::sim::fs::attributes

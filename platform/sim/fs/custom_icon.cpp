@@ -1,0 +1,60 @@
+#include <cerrno>
+
+#include "platform/fs.h"
+#include "platform/sim/fs/attribute_store.h"
+#include "platform/sim/fs/own_attributes.h"
+#include "platform/sim/fs/sandbox_check.h"
+
+namespace platform::fs {
+namespace {
+
+using sim::fs::Access;
+using sim::fs::Follow;
+
+const std::string kVerb = "changed";
+
+Status changeIcon(const std::string& path, const Data* imageData) {
+    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::Links, kVerb)) {
+        return *refused;
+    }
+    if (!exists(path)) {
+        return makeError(ErrorCode::NoSuchFile, ENOENT, path, kVerb);
+    }
+    const int error = imageData != nullptr
+                          ? sim::fs::attributes::set(path, sim::fs::kIconAttribute, *imageData)
+                          : sim::fs::attributes::remove(path, sim::fs::kIconAttribute);
+    if (error != 0) {
+        return errorFromErrno(error, path, kVerb);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool hasCustomIcon(const std::string& path) {
+    return customIcon(path).has_value();
+}
+
+std::optional<Data> customIcon(const std::string& path) {
+    if (!sim::fs::isUsablePath(path)) {
+        return std::nullopt;
+    }
+    auto icon = sim::fs::attributes::get(path, sim::fs::kIconAttribute);
+    if (icon && icon->empty()) {
+        return std::nullopt;
+    }
+    return icon;
+}
+
+Status setCustomIcon(const std::string& path, const Data& imageData) {
+    if (imageData.empty()) {
+        return removeCustomIcon(path);
+    }
+    return changeIcon(path, &imageData);
+}
+
+Status removeCustomIcon(const std::string& path) {
+    return changeIcon(path, nullptr);
+}
+
+}  // namespace platform::fs

@@ -1,0 +1,125 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/sim/fs/attribute_store.h"
+#include "platform/sim/fs/hidden_list.h"
+#include "platform/sim/fs/platform_entries.h"
+#include "platform/sim/fs/posix.h"
+#include "platform/sim/fs/sandbox_check.h"
+
+namespace platform::sim::fs {
+
+bool isPlatformEntry(std::string_view name) {
+    return name == hidden_list::kFileName || name == attributes::kSidecarName ||
+           (name.starts_with(".menuvia-") && name.ends_with(".tmp"));
+}
+
+}  // namespace platform::sim::fs
+
+namespace platform::fs {
+namespace {
+
+using sim::fs::Access;
+using sim::fs::Follow;
+
+// The names in a folder, sorted; errno on failure.
+int listNames(const std::string& folder, std::vector<std::string>& names) {
+    DIR* stream = ::opendir(folder.c_str());
+    if (stream == nullptr) {
+        return errno;
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && !sim::fs::isPlatformEntry(name)) {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(stream);
+    std::sort(names.begin(), names.end());
+    return 0;
+}
+
+void collectSubpaths(const std::string& folder, const std::string& prefix,
+                     std::vector<std::string>& out) {
+    std::vector<std::string> names;
+    if (listNames(folder, names) != 0) {
+        return;
+    }
+    for (const auto& name : names) {
+        const std::string relative = prefix.empty() ? name : prefix + "/" + name;
+        out.push_back(relative);
+        const std::string child = path::appendingComponent(folder, name);
+        if (itemType(child) == ItemType::Directory) {
+            collectSubpaths(child, relative, out);
+        }
+    }
+}
+
+Status makeOneDirectory(const std::string& path, bool existingIsFine) {
+    const std::string verb = "created";
+    if (auto refused = sim::fs::sandboxRefusal(path, Access::Write, Follow::NotFinalLink, verb)) {
+        return *refused;
+    }
+    if (::mkdir(path.c_str(), 0777) == 0 ||
+        (existingIsFine && errno == EEXIST && isDirectory(path))) {
+        return {};
+    }
+    return errorFromErrno(errno, path, verb);
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> contentsOfDirectory(const std::string& path) {
+    const std::string verb = "opened";
+    if (auto refused = sim::fs::refusal(path, Access::Read, Follow::Links, verb)) {
+        return *refused;
+    }
+    std::vector<std::string> names;
+    if (const int error = listNames(path, names)) {
+        return errorFromErrno(error, path, verb);
+    }
+    return names;
+}
+
+Result<std::vector<std::string>> subpaths(const std::string& path) {
+    auto top = contentsOfDirectory(path);
+    if (!top) {
+        return top.error();
+    }
+    std::vector<std::string> result;
+    collectSubpaths(path, "", result);
+    return result;
+}
+
+Status createDirectory(const std::string& path, bool withIntermediates) {
+    if (!sim::fs::isUsablePath(path)) {
+        return sim::fs::unusablePathError(path, "created");
+    }
+    if (!withIntermediates) {
+        return makeOneDirectory(path, false);
+    }
+    std::string partial = "/";
+    for (const auto& component : path::components(sim::fs::absolutePath(path))) {
+        if (component == "/") {
+            continue;
+        }
+        partial = path::appendingComponent(partial, component);
+        if (isDirectory(partial)) {
+            continue;
+        }
+        if (entryExists(partial)) {
+            return makeError(ErrorCode::FileExists, EEXIST, partial, "created");
+        }
+        if (auto made = makeOneDirectory(partial, true); !made) {
+            return made;
+        }
+    }
+    return {};
+}
+
+}  // namespace platform::fs

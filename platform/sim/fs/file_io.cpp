@@ -1,0 +1,130 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/fs.h"
+#include "platform/sim/fs/posix.h"
+#include "platform/sim/fs/sandbox_check.h"
+
+namespace platform::fs {
+namespace {
+
+using sim::fs::Access;
+using sim::fs::Follow;
+
+const std::string kReadVerb = "opened";
+const std::string kWriteVerb = "saved";
+
+// A descriptor for reading a file (not a folder) in fd, or the errno value.
+int openForReading(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return EISDIR;
+    }
+    return 0;
+}
+
+Status write(const std::string& path, const void* bytes, std::size_t size, WriteMode mode) {
+    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::NotFinalLink, kWriteVerb)) {
+        return *refused;
+    }
+    const int error = sim::fs::writeAtomically(path, bytes, size, mode == WriteMode::CreateOnly);
+    if (error != 0) {
+        return errorFromErrno(error, path, kWriteVerb);
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<Data> readFile(const std::string& path) {
+    if (auto refused = sim::fs::refusal(path, Access::Read, Follow::Links, kReadVerb)) {
+        return *refused;
+    }
+    int raw = -1;
+    Data contents;
+    int error = openForReading(path, raw);
+    const sim::UniqueFd fd(raw);
+    if (error == 0) {
+        error = sim::fs::readWhole(fd.get(), contents);
+    }
+    if (error != 0) {
+        return errorFromErrno(error, path, kReadVerb);
+    }
+    return contents;
+}
+
+Result<std::string> readTextFile(const std::string& path) {
+    auto bytes = readFile(path);
+    if (!bytes) {
+        return bytes.error();
+    }
+    return std::string(bytes->begin(), bytes->end());
+}
+
+Status writeFile(const std::string& path, const Data& contents, WriteMode mode) {
+    return write(path, contents.data(), contents.size(), mode);
+}
+
+Status writeFile(const std::string& path, std::string_view contents, WriteMode mode) {
+    return write(path, contents.data(), contents.size(), mode);
+}
+
+Result<FileReader> FileReader::open(const std::string& path) {
+    if (auto refused = sim::fs::refusal(path, Access::Read, Follow::Links, kReadVerb)) {
+        return *refused;
+    }
+    int fd = -1;
+    if (const int error = openForReading(path, fd)) {
+        return errorFromErrno(error, path, kReadVerb);
+    }
+    return FileReader(fd, path);
+}
+
+FileReader::FileReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+Result<std::size_t> FileReader::read(std::uint8_t* buffer, std::size_t capacity) {
+    if (fd_ < 0) {
+        return makeError(ErrorCode::InvalidArgument, EBADF, path_, kReadVerb);
+    }
+    while (true) {
+        const ssize_t n = ::read(fd_, buffer, capacity);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            return errorFromErrno(errno, path_, kReadVerb);
+        }
+    }
+}
+
+}  // namespace platform::fs

@@ -1,0 +1,182 @@
+#include "platform/sim/fs/posix.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/path.h"
+#include "platform/sim/value/unique_fd.h"
+
+namespace platform::sim::fs {
+namespace {
+
+std::int64_t nanoseconds(const struct statx_timestamp& time) {
+    return time.tv_sec * 1'000'000'000LL + time.tv_nsec;
+}
+
+int writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int statItem(const std::string& path, Follow follow, ItemStat& out) {
+    struct statx raw {};
+    const int flags = follow == Follow::Links ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0) {
+        return errno;
+    }
+    out.mode = raw.stx_mode;
+    out.owner = raw.stx_uid;
+    out.group = raw.stx_gid;
+    out.size = raw.stx_size;
+    out.device = makedev(raw.stx_dev_major, raw.stx_dev_minor);
+    out.inode = raw.stx_ino;
+    out.modifiedNs = nanoseconds(raw.stx_mtime);
+    out.changedNs = nanoseconds(raw.stx_ctime);
+    out.birthNs = (raw.stx_mask & STATX_BTIME) != 0 ? nanoseconds(raw.stx_btime) : 0;
+    return 0;
+}
+
+std::optional<ItemStat> statItem(const std::string& path, Follow follow) {
+    ItemStat result;
+    if (!isUsablePath(path) || statItem(path, follow, result) != 0) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+bool isUsablePath(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+platform::fs::Error unusablePathError(const std::string& path, const std::string& verb) {
+    return platform::fs::makeError(platform::fs::ErrorCode::InvalidArgument, EINVAL, path, verb);
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path::isAbsolute(path)) {
+        return path;
+    }
+    std::string folder(4096, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr) {
+        return path::appendingComponent("/", path);
+    }
+    folder.resize(folder.find('\0'));
+    return path::appendingComponent(folder, path);
+}
+
+int readWhole(int fd, Data& out) {
+    out.clear();
+    std::uint8_t buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) {
+            return 0;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+}
+
+int readWhole(const std::string& path, Data& out) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        return errno;
+    }
+    return readWhole(fd.get(), out);
+}
+
+FolderLock::FolderLock(const std::string& folder)
+    : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_) {
+        while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_) {
+        ::flock(fd_.get(), LOCK_UN);
+    }
+}
+
+std::string temporarySiblingName(const std::string& folder) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    char name[64];
+    std::snprintf(name, sizeof name, ".menuvia-%d-%u-%08x.tmp", static_cast<int>(::getpid()),
+                  counter.fetch_add(1), static_cast<unsigned>(random()));
+    return path::appendingComponent(folder.empty() ? "." : folder, name);
+}
+
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // Without RENAME_NOREPLACE a hard link claims the name atomically (files only).
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    ::unlink(from.c_str());
+    return 0;
+}
+
+int writeAtomically(const std::string& path, const void* data, std::size_t size, bool createOnly) {
+    const std::string temporary = temporarySiblingName(path::deletingLastComponent(path));
+    mode_t mode = 0666;
+    struct stat existing {};
+    const bool replacing = !createOnly && ::stat(path.c_str(), &existing) == 0;
+    const UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!fd) {
+        return errno;
+    }
+    if (replacing) {
+        mode = existing.st_mode & 07777;
+        ::fchmod(fd.get(), mode);
+    }
+    int error = writeAll(fd.get(), data, size);
+    if (error == 0 && ::fsync(fd.get()) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        if (createOnly) {
+            error = renameNoReplace(temporary, path);
+        } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+    }
+    return error;
+}
+
+}  // namespace platform::sim::fs

@@ -1,0 +1,74 @@
+#pragma once
+
+// Thin helpers over the system calls the file manager is built on.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/fs_error.h"
+#include "platform/sim/value/unique_fd.h"
+#include "platform/value.h"
+
+namespace platform::sim::fs {
+
+// What the file manager needs to know about an entry, read with statx so that the birth time
+// comes along where the file system records one.
+struct ItemStat {
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::uint64_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::int64_t birthNs = 0;  // 0 when the file system does not record it
+};
+
+enum class Follow { Links, NotFinalLink };
+
+// 0 and out filled, or the errno value.
+int statItem(const std::string& path, Follow follow, ItemStat& out);
+std::optional<ItemStat> statItem(const std::string& path, Follow follow);
+
+// A path that the system calls can take: not empty and without NUL bytes.
+bool isUsablePath(const std::string& path);
+// The error for an unusable path.
+platform::fs::Error unusablePathError(const std::string& path, const std::string& verb);
+
+// The path made absolute against the current folder (lexically, no links resolved).
+std::string absolutePath(const std::string& path);
+
+// Writes data to a temporary file beside path and renames it into place. With createOnly the
+// rename fails (EEXIST) when something is already there; otherwise an existing file's
+// permissions are kept. 0 or the errno value; nothing changes at path on failure.
+int writeAtomically(const std::string& path, const void* data, std::size_t size, bool createOnly);
+
+// renameat2 with RENAME_NOREPLACE; falls back to link + unlink where the file system lacks it.
+int renameNoReplace(const std::string& from, const std::string& to);
+
+// Reads a whole file. 0 or the errno value.
+int readWhole(const std::string& path, Data& out);
+int readWhole(int fd, Data& out);
+
+// Holds an exclusive advisory lock on a folder while it lives, so that read-modify-write cycles
+// on files the platform keeps in it (".hidden", the attribute sidecar) do not lose each other's
+// changes, across threads and processes. A folder that cannot be opened is left unlocked.
+class FolderLock {
+  public:
+    explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+  private:
+    UniqueFd fd_;
+};
+
+// A fresh name for a temporary item in folder (nothing created).
+std::string temporarySiblingName(const std::string& folder);
+
+}  // namespace platform::sim::fs

@@ -1,0 +1,18 @@
+#pragma once
+
+// Whole-tree copies and removals below the file manager's checks.
+
+#include <string>
+
+namespace platform::sim::fs {
+
+// Copies an entry (a file with its data, a symbolic link as a link, a folder with everything
+// in it) to a path that must be free, with permissions, dates and attributes. 0 or the errno
+// value, with failedPath naming the entry that failed; what was made is left for the caller to
+// remove.
+int copyTree(const std::string& from, const std::string& to, std::string& failedPath);
+
+// Removes an entry and, for a folder, everything in it; links are not followed.
+int removeTree(const std::string& path, std::string& failedPath);
+
+}  // namespace platform::sim::fs

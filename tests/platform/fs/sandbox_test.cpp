@@ -1,0 +1,180 @@
+#include "platform/sandbox.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/bookmark.h"
+#include "platform/folders.h"
+#include "platform/fs.h"
+#include "platform/session.h"
+#include "tests/platform/fs/fs_test_support.h"
+
+namespace menuvia::testing {
+namespace {
+
+namespace fs = platform::fs;
+using platform::Url;
+
+constexpr const char* kBundle = "cn.orvane.MenuviaPro";
+constexpr const char* kGroup = "Q7RX2MZP9K.group.cn.orvane.Menuvia";
+
+class SandboxTest : public FsTest {
+  protected:
+    void SetUp() override {
+        outside_ = makeFolder("Documents");
+        makeFile("Documents/existing.txt", "original");
+        platform::enterSandbox({kBundle, {kGroup}});
+    }
+
+    static void expectRefused(const fs::Status& status, const std::string& what) {
+        ASSERT_FALSE(status.ok()) << what;
+        EXPECT_EQ(status.error().code, fs::ErrorCode::NotPermitted) << what;
+        EXPECT_EQ(status.error().posixCode, EPERM) << what;
+    }
+
+    std::string outside_;
+};
+
+TEST_F(SandboxTest, EveryOperationOutsideTheScopesIsRefusedAndChangesNothing) {
+    const auto existing = outside_ + "/existing.txt";
+    const auto fresh = outside_ + "/fresh.txt";
+    const auto inside = platform::folders::sandboxContainer(kBundle) + "/inside.txt";
+    ASSERT_OK(fs::writeFile(inside, std::string_view("mine")));
+
+    expectRefused(fs::writeFile(fresh, std::string_view("x")), "write");
+    expectRefused(fs::readFile(existing).status(), "read");
+    expectRefused(fs::FileReader::open(existing).status(), "stream");
+    expectRefused(fs::contentsOfDirectory(outside_).status(), "list");
+    expectRefused(fs::subpaths(outside_).status(), "subpaths");
+    expectRefused(fs::createDirectory(outside_ + "/New"), "mkdir");
+    expectRefused(fs::copy(existing, inside + ".copy"), "copy out of a scope");
+    expectRefused(fs::copy(inside, fresh), "copy into a scope");
+    expectRefused(fs::move(existing, fresh), "move");
+    expectRefused(fs::remove(existing), "remove");
+    expectRefused(fs::createSymbolicLink(fresh, inside), "link");
+    expectRefused(fs::setPermissions(existing, 0600), "chmod");
+    expectRefused(fs::setHidden(existing, true), "hide");
+    expectRefused(fs::setExtensionHidden(existing, true), "extension");
+    expectRefused(fs::setCustomIcon(existing, bytesOf("icon")), "icon");
+
+    EXPECT_EQ(readFile(existing), "original");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_FALSE(std::filesystem::exists(outside_ + "/New"));
+    EXPECT_FALSE(std::filesystem::exists(outside_ + "/.hidden"));
+    EXPECT_EQ(std::filesystem::status(existing).permissions(),
+              std::filesystem::status(inside).permissions());
+}
+
+TEST_F(SandboxTest, MetadataStaysReadableButAccessChecksSayNo) {
+    const auto existing = outside_ + "/existing.txt";
+    EXPECT_TRUE(fs::exists(existing));
+    EXPECT_TRUE(fs::isDirectory(outside_));
+    EXPECT_TRUE(fs::attributes(existing).ok());
+    EXPECT_FALSE(fs::isHidden(existing));
+    EXPECT_FALSE(fs::isReadable(existing));
+    EXPECT_FALSE(fs::isWritable(existing));
+    EXPECT_FALSE(platform::sandboxAllowsWriting(existing));
+}
+
+TEST_F(SandboxTest, ContainersGroupContainersAndTheTemporaryFolderAreOpen) {
+    const auto group = platform::folders::groupContainer(kGroup);
+    ASSERT_TRUE(group.ok());
+    const std::string places[] = {platform::folders::sandboxContainer(kBundle),
+                                  *group + "/Templates/CreateNewFile",
+                                  platform::folders::temporary()};
+    for (const auto& place : places) {
+        ASSERT_OK(fs::createDirectory(place));
+        EXPECT_OK(fs::writeFile(place + "/file.txt", std::string_view("x")));
+        EXPECT_EQ(fs::readTextFile(place + "/file.txt").valueOr(""), "x");
+        EXPECT_OK(fs::remove(place + "/file.txt"));
+    }
+    const auto otherGroup = platform::folders::groupContainer("other.group");
+    ASSERT_TRUE(otherGroup.ok());
+    expectRefused(fs::writeFile(*otherGroup + "/file.txt", std::string_view("x")),
+                  "a group not in the profile");
+}
+
+TEST_F(SandboxTest, TheApplicationScriptsFolderIsReadOnly) {
+    const auto scripts = platform::folders::applicationScripts();
+    ASSERT_TRUE(scripts.ok());
+    std::filesystem::create_directories(*scripts);
+    { std::ofstream(*scripts + "/Tool.scpt") << "script"; }
+    EXPECT_EQ(fs::readTextFile(*scripts + "/Tool.scpt").valueOr(""), "script");
+    EXPECT_TRUE(fs::isReadable(*scripts + "/Tool.scpt"));
+    expectRefused(fs::writeFile(*scripts + "/Other.scpt", std::string_view("x")), "write");
+    expectRefused(fs::remove(*scripts + "/Tool.scpt"), "remove");
+}
+
+TEST_F(SandboxTest, AStartedScopeOpensTheFolderBelowItUntilStopped) {
+    const auto target = outside_ + "/deep/new.txt";
+    ASSERT_TRUE(platform::startAccessing(outside_));
+    ASSERT_OK(fs::createDirectory(outside_ + "/deep"));
+    ASSERT_OK(fs::writeFile(target, std::string_view("granted")));
+    EXPECT_EQ(fs::contentsOfDirectory(outside_).valueOr({}),
+              (std::vector<std::string>{"deep", "existing.txt"}));
+    expectRefused(fs::writeFile(home("beside.txt"), std::string_view("x")), "sibling of scope");
+
+    platform::stopAccessing(outside_);
+    expectRefused(fs::writeFile(target, std::string_view("again")), "after stop");
+}
+
+TEST_F(SandboxTest, ScopesAreCounted) {
+    ASSERT_TRUE(platform::startAccessing(outside_));
+    ASSERT_TRUE(platform::startAccessing(outside_));
+    platform::stopAccessing(outside_);
+    EXPECT_OK(fs::writeFile(outside_ + "/a.txt", std::string_view("x")));
+    platform::stopAccessing(outside_);
+    expectRefused(fs::writeFile(outside_ + "/b.txt", std::string_view("x")), "all stopped");
+}
+
+TEST_F(SandboxTest, ALinkInsideAScopeDoesNotLeadOut) {
+    const auto secret = makeFolder("Secret");
+    makeFile("Secret/data.txt", "private");
+    std::filesystem::create_symlink(secret, outside_ + "/escape");
+    std::filesystem::create_symlink(secret + "/data.txt", outside_ + "/file-link");
+    ASSERT_TRUE(platform::startAccessing(outside_));
+
+    expectRefused(fs::writeFile(outside_ + "/escape/planted.txt", std::string_view("x")),
+                  "dir link");
+    expectRefused(fs::readFile(outside_ + "/file-link").status(), "file link");
+    expectRefused(fs::readFile(outside_ + "/../Secret/data.txt").status(), "dot-dot");
+    expectRefused(fs::copy(outside_ + "/existing.txt", outside_ + "/escape/copy.txt"), "copy");
+    EXPECT_FALSE(std::filesystem::exists(secret + "/planted.txt"));
+    // The link itself lies inside the scope and may go.
+    EXPECT_OK(fs::remove(outside_ + "/escape"));
+    EXPECT_TRUE(std::filesystem::exists(secret + "/data.txt"));
+}
+
+TEST_F(SandboxTest, AScopedBookmarkCarriesTheGrantAcrossAFreshStart) {
+    const auto refusedBookmark = platform::createBookmarkData(Url::fileUrl(outside_), {true});
+    ASSERT_FALSE(refusedBookmark.ok());
+    EXPECT_EQ(refusedBookmark.error().code, fs::ErrorCode::NotPermitted);
+
+    // The user picks the folder in a panel, which opens it for this run; a bookmark keeps it.
+    ASSERT_TRUE(platform::startAccessing(outside_));
+    const auto data = platform::createBookmarkData(Url::fileUrl(outside_), {true});
+    ASSERT_TRUE(data.ok());
+
+    platform::resetSession();  // a new run: the sandbox again, no scopes
+    platform::enterSandbox({kBundle, {kGroup}});
+    expectRefused(fs::writeFile(outside_ + "/x.txt", std::string_view("x")), "before start");
+    EXPECT_FALSE(Url::fileUrl(outside_).startAccessingSecurityScopedResource());
+
+    const auto resolved = platform::resolveBookmarkData(*data, {true});
+    ASSERT_TRUE(resolved.ok());
+    ASSERT_TRUE(resolved->url.startAccessingSecurityScopedResource());
+    EXPECT_OK(fs::writeFile(outside_ + "/x.txt", std::string_view("x")));
+    resolved->url.stopAccessingSecurityScopedResource();
+    expectRefused(fs::writeFile(outside_ + "/y.txt", std::string_view("y")), "after stop");
+}
+
+TEST_F(SandboxTest, AFreshSessionLeavesTheSandbox) {
+    EXPECT_TRUE(platform::isSandboxed());
+    EXPECT_EQ(platform::sandboxProfile()->bundleIdentifier, kBundle);
+    platform::resetSession();
+    EXPECT_FALSE(platform::isSandboxed());
+    EXPECT_OK(fs::writeFile(outside_ + "/free.txt", std::string_view("x")));
+}
+
+}  // namespace
+}  // namespace menuvia::testing
