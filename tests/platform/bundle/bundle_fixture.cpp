@@ -6,18 +6,23 @@
 
 namespace menuvia::testing {
 
-MainBundleOverride::MainBundleOverride(const std::filesystem::path& folder) {
-    if (const char* old = std::getenv("MENUVIA_MAIN_BUNDLE"); old != nullptr) {
+EnvironmentSetting::EnvironmentSetting(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+    if (const char* old = std::getenv(name); old != nullptr) {
         saved_ = old;
     }
-    ::setenv("MENUVIA_MAIN_BUNDLE", folder.c_str(), 1);
+    if (value) {
+        ::setenv(name, value->c_str(), 1);
+    } else {
+        ::unsetenv(name);
+    }
 }
 
-MainBundleOverride::~MainBundleOverride() {
+EnvironmentSetting::~EnvironmentSetting() {
     if (saved_) {
-        ::setenv("MENUVIA_MAIN_BUNDLE", saved_->c_str(), 1);
+        ::setenv(name_, saved_->c_str(), 1);
     } else {
-        ::unsetenv("MENUVIA_MAIN_BUNDLE");
+        ::unsetenv(name_);
     }
 }
 

@@ -11,16 +11,24 @@
 
 namespace menuvia::testing {
 
-// Points the main bundle at another folder while it lives.
-class MainBundleOverride {
+// Sets (or, with no value, clears) an environment variable while it lives.
+class EnvironmentSetting {
   public:
-    explicit MainBundleOverride(const std::filesystem::path& folder);
-    ~MainBundleOverride();
-    MainBundleOverride(const MainBundleOverride&) = delete;
-    MainBundleOverride& operator=(const MainBundleOverride&) = delete;
+    EnvironmentSetting(const char* name, const std::optional<std::string>& value);
+    ~EnvironmentSetting();
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
 
   private:
+    const char* name_;
     std::optional<std::string> saved_;
+};
+
+// Points the main bundle at another folder while it lives.
+class MainBundleOverride : public EnvironmentSetting {
+  public:
+    explicit MainBundleOverride(const std::filesystem::path& folder)
+        : EnvironmentSetting("MENUVIA_MAIN_BUNDLE", folder.string()) {}
 };
 
 // Writes <folder>/Contents/Info.plist from info and makes Contents/Resources.

@@ -1,42 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "platform/task.h"
+#include "tests/platform/bundle/bundle_fixture.h"
 #include "tests/support/temp_session.h"
 
 namespace {
 
-// Sets or clears an environment variable while it lives.
-class EnvironmentSetting {
-  public:
-    EnvironmentSetting(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~EnvironmentSetting() {
-        if (saved_) {
-            ::setenv(name_, saved_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
+using menuvia::testing::EnvironmentSetting;
 
 class ToolPaths : public menuvia::testing::SessionTest {};
 
@@ -64,10 +37,10 @@ TEST_F(ToolPaths, PlatformToolsMapToTheStandInsAndOthersStay) {
 }
 
 TEST_F(ToolPaths, ToolsFolderBesideTheMainBundleComesNext) {
-    EnvironmentSetting tools("MENUVIA_TOOLS_DIR", nullptr);
+    EnvironmentSetting tools("MENUVIA_TOOLS_DIR", std::nullopt);
     const auto bundle = session_.root() / "Apps" / "MenuviaPro.app";
     std::filesystem::create_directories(bundle / "Contents");
-    EnvironmentSetting main("MENUVIA_MAIN_BUNDLE", bundle.c_str());
+    EnvironmentSetting main("MENUVIA_MAIN_BUNDLE", bundle.string());
     EXPECT_EQ(platform::toolsFolder(), std::filesystem::path(MENUVIA_TOOLS_DIR));
     std::filesystem::create_directories(session_.root() / "Apps" / "tools");
     EXPECT_EQ(platform::toolsFolder(), session_.root() / "Apps" / "tools");
@@ -83,7 +56,7 @@ TEST_F(ToolPaths, PlatformToolRunsItsStandIn) {
             << "\"\n";
     }
     std::filesystem::permissions(folder / "say", std::filesystem::perms::owner_all);
-    EnvironmentSetting tools("MENUVIA_TOOLS_DIR", folder.c_str());
+    EnvironmentSetting tools("MENUVIA_TOOLS_DIR", folder.string());
 
     const auto result = platform::runTask("/usr/bin/say", {"--", "it's $5 | ok"});
     ASSERT_TRUE(result.succeeded()) << result.launchError;
@@ -91,7 +64,7 @@ TEST_F(ToolPaths, PlatformToolRunsItsStandIn) {
 }
 
 TEST_F(ToolPaths, MissingStandInFailsClearly) {
-    EnvironmentSetting tools("MENUVIA_TOOLS_DIR", (session_.root() / "empty").c_str());
+    EnvironmentSetting tools("MENUVIA_TOOLS_DIR", (session_.root() / "empty").string());
     const auto result = platform::runTask("/usr/bin/sips", {"-z", "16", "16", "a.png"});
     EXPECT_FALSE(result.launched);
     EXPECT_NE(result.launchError.find("sips"), std::string::npos);
