@@ -43,6 +43,17 @@ void stopAccessing(const std::string& path);
 // of the session, resource folders). Ignored outside the sandbox.
 void allowReading(const std::string& path);
 
+// Work that another program of the simulated desktop does (Finder pasting files, for example)
+// runs in whichever process posted the event; while an exemption lives, file operations on
+// this thread are not checked. For platform modules only: the system's own code never uses it.
+class SandboxExemption {
+  public:
+    SandboxExemption();
+    ~SandboxExemption();
+    SandboxExemption(const SandboxExemption&) = delete;
+    SandboxExemption& operator=(const SandboxExemption&) = delete;
+};
+
 // What the sandbox would allow for a path now (always true outside the sandbox).
 bool sandboxAllowsReading(const std::string& path);
 bool sandboxAllowsWriting(const std::string& path);

@@ -32,6 +32,8 @@ struct SandboxState {
     }
 };
 
+thread_local int exemptions = 0;
+
 SandboxState& state() {
     static SandboxState& instance = *[] {
         auto* created = new SandboxState;
@@ -76,6 +78,13 @@ bool allowed(SandboxState& s, const std::string& realPath, sim::fs::Access acces
 }
 
 }  // namespace
+
+SandboxExemption::SandboxExemption() {
+    ++exemptions;
+}
+SandboxExemption::~SandboxExemption() {
+    --exemptions;
+}
 
 void enterSandbox(const SandboxProfile& profile) {
     auto& s = state();
@@ -149,7 +158,7 @@ std::optional<platform::fs::Error> sandboxRefusal(const std::string& path, Acces
                                                   Follow follow, const std::string& verb) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (!s.profile) {
+    if (!s.profile || exemptions > 0) {
         return std::nullopt;
     }
     int error = 0;

@@ -168,6 +168,15 @@ TEST_F(SandboxTest, AScopedBookmarkCarriesTheGrantAcrossAFreshStart) {
     expectRefused(fs::writeFile(outside_ + "/y.txt", std::string_view("y")), "after stop");
 }
 
+TEST_F(SandboxTest, AnExemptionCoversOnlyItsOwnLifetime) {
+    {
+        const platform::SandboxExemption finderAtWork;
+        EXPECT_OK(fs::writeFile(outside_ + "/pasted.txt", std::string_view("x")));
+    }
+    expectRefused(fs::writeFile(outside_ + "/later.txt", std::string_view("x")), "after it");
+    EXPECT_TRUE(std::filesystem::exists(outside_ + "/pasted.txt"));
+}
+
 TEST_F(SandboxTest, AFreshSessionLeavesTheSandbox) {
     EXPECT_TRUE(platform::isSandboxed());
     EXPECT_EQ(platform::sandboxProfile()->bundleIdentifier, kBundle);
