@@ -1,7 +1,9 @@
-#include "platform/log.h"
+#include "app/entry.h"
+#include "platform/program.h"
+#include "platform/ui/user_agent.h"
 
-int main() {
-    platform::log::setProgramName("MenuviaPro");
-    platform::log::info("starting");
-    return 0;
+int main(int argc, char** argv) {
+    platform::initializeProgram(argc, argv, "MenuviaPro");
+    platform::ui::installDefaultUserAgent(argc, argv);
+    return menuvia::applicationMain(argc, argv);
 }
