@@ -34,6 +34,22 @@ std::optional<Error> destinationProblem(const std::string& from, const std::stri
     return std::nullopt;
 }
 
+// What stops an item from going from one place to another: the sandbox, a missing source, an
+// occupied destination, a folder into itself.
+std::optional<Error> transferProblem(const std::string& from, Access sourceAccess,
+                                     const std::string& to, const std::string& verb) {
+    if (auto refused = sim::fs::refusal(from, sourceAccess, Follow::NotFinalLink, verb)) {
+        return refused;
+    }
+    if (auto refused = sim::fs::refusal(to, Access::Write, Follow::NotFinalLink, verb)) {
+        return refused;
+    }
+    if (!entryExists(from)) {
+        return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
+    }
+    return destinationProblem(from, to, verb);
+}
+
 // Copies under a temporary name beside the destination and renames it into place, so the
 // destination never holds a partial copy. Used by copy and by moves across file systems.
 Status copyIntoPlace(const std::string& from, const std::string& to, const std::string& verb) {
@@ -76,16 +92,7 @@ Status moveAcrossFileSystems(const std::string& from, const std::string& to,
 
 Status copy(const std::string& from, const std::string& to) {
     const std::string verb = "copied";
-    if (auto refused = sim::fs::refusal(from, Access::Read, Follow::NotFinalLink, verb)) {
-        return *refused;
-    }
-    if (auto refused = sim::fs::refusal(to, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
-    }
-    if (!entryExists(from)) {
-        return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
-    }
-    if (auto problem = destinationProblem(from, to, verb)) {
+    if (auto problem = transferProblem(from, Access::Read, to, verb)) {
         return *problem;
     }
     if (auto copied = copyIntoPlace(from, to, verb); !copied) {
@@ -97,18 +104,12 @@ Status copy(const std::string& from, const std::string& to) {
 
 Status move(const std::string& from, const std::string& to) {
     const std::string verb = "moved";
-    if (auto refused = sim::fs::refusal(from, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
-    }
-    if (auto refused = sim::fs::refusal(to, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
+    if (auto problem = transferProblem(from, Access::Write, to, verb)) {
+        return *problem;
     }
     const auto identity = sim::fs::identityAt(from);
     if (!identity) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
-    }
-    if (auto problem = destinationProblem(from, to, verb)) {
-        return *problem;
     }
     const int error = sim::fs::renameNoReplace(from, to);
     if (error == EXDEV) {

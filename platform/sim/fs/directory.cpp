@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -29,17 +28,10 @@ using sim::fs::Follow;
 
 // The names in a folder, sorted; errno on failure.
 int listNames(const std::string& folder, std::vector<std::string>& names) {
-    DIR* stream = ::opendir(folder.c_str());
-    if (stream == nullptr) {
-        return errno;
+    if (const int error = sim::fs::entryNames(folder, names)) {
+        return error;
     }
-    while (const dirent* entry = ::readdir(stream)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != ".." && !sim::fs::isPlatformEntry(name)) {
-            names.emplace_back(name);
-        }
-    }
-    ::closedir(stream);
+    names.erase(std::remove_if(names.begin(), names.end(), sim::fs::isPlatformEntry), names.end());
     std::sort(names.begin(), names.end());
     return 0;
 }

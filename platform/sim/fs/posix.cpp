@@ -1,5 +1,6 @@
 #include "platform/sim/fs/posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -83,6 +84,21 @@ std::string absolutePath(const std::string& path) {
     }
     folder.resize(folder.find('\0'));
     return path::appendingComponent(folder, path);
+}
+
+int entryNames(const std::string& folder, std::vector<std::string>& names) {
+    DIR* stream = ::opendir(folder.c_str());
+    if (stream == nullptr) {
+        return errno;
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(stream);
+    return 0;
 }
 
 int readWhole(int fd, Data& out) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fs_error.h"
 #include "platform/sim/value/unique_fd.h"
@@ -49,6 +50,10 @@ int writeAtomically(const std::string& path, const void* data, std::size_t size,
 
 // renameat2 with RENAME_NOREPLACE; falls back to link + unlink where the file system lacks it.
 int renameNoReplace(const std::string& from, const std::string& to);
+
+// Every entry name of a folder but "." and "..", in the order the folder gives them. 0 or the
+// errno value.
+int entryNames(const std::string& folder, std::vector<std::string>& names);
 
 // Reads a whole file. 0 or the errno value.
 int readWhole(const std::string& path, Data& out);

@@ -1,6 +1,5 @@
 #include "platform/sim/fs/tree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,22 +14,6 @@
 
 namespace platform::sim::fs {
 namespace {
-
-// Every entry name of a folder but "." and ".."; errno on failure.
-int entryNames(const std::string& folder, std::vector<std::string>& names) {
-    DIR* stream = ::opendir(folder.c_str());
-    if (stream == nullptr) {
-        return errno;
-    }
-    while (const dirent* entry = ::readdir(stream)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
-        }
-    }
-    ::closedir(stream);
-    return 0;
-}
 
 int copyBytes(int from, int to) {
     while (true) {
