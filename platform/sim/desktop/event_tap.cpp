@@ -18,7 +18,7 @@ struct EventTap::Impl {
     ObserverToken noticeObserver = 0;
 
     void deliverEvent(const Notification& notification) {
-        if (!enabled) {
+        if (!enabled || !sim::fromThisSession(notification)) {
             return;
         }
         const Event event = sim::decodeEvent(notification.userInfo["event"]);

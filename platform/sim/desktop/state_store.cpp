@@ -42,9 +42,11 @@ SessionState readState(const std::filesystem::path& file) {
     return decodeState(*value);
 }
 
-void announce(const SessionEffects& effects) {
+// Every announcement names its session: processes of other sessions may share the bus.
+void announce(const SessionEffects& effects, const std::filesystem::path& stateFolder) {
     auto& center = DistributedNotificationCenter::shared();
-    for (const auto& a : effects.announcements) {
+    for (auto a : effects.announcements) {
+        a.userInfo.set(kSessionKey, stateFolder.string());
         if (a.targetPid) {
             center.postToProcess(*a.targetPid, a.name, a.object, a.userInfo);
         } else {
@@ -102,11 +104,15 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
         }
         finderWorkPending = !state.finder.pending.empty();
     }
-    announce(effects);
+    announce(effects, stateFolder);
     if (finderWorkPending) {
         scheduleFinderWork(stateFolder);
     }
     return true;
+}
+
+bool fromThisSession(const Notification& notification) {
+    return notification.userInfo[kSessionKey].stringValue() == sessionStateFolder().string();
 }
 
 }  // namespace platform::sim

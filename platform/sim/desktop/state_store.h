@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/notify.h"
 #include "platform/sim/desktop/session_state.h"
 #include "platform/value.h"
 
@@ -25,6 +26,9 @@ namespace platform::sim {
 // The object of the session's own traffic between processes, so that no observer of the
 // system's notifications sees it.
 inline constexpr const char* kDesktopNotificationObject = "org.menuvia.desktop";
+
+// The user-information key naming the session (its state folder) of every announcement.
+inline constexpr const char* kSessionKey = "org.menuvia.session";
 
 struct SessionEffects {
     struct Announcement {
@@ -50,6 +54,9 @@ struct SessionEffects {
 std::filesystem::path sessionStateFolder();
 // The pasteboards of the session whose state lies in stateFolder.
 std::filesystem::path pasteboardFolderFor(const std::filesystem::path& stateFolder);
+
+// Whether a notification was announced by this process's current session.
+bool fromThisSession(const Notification& notification);
 
 using SessionChange = std::function<void(SessionState&, SessionEffects&)>;
 

@@ -40,7 +40,7 @@ void listenForSleep(NotificationCenter* center) {
         sim::kWillSleepMessage, sim::kDesktopNotificationObject,
         [center](const Notification& message) {
             const auto pid = message.userInfo["pid"].integerValue();
-            if (pid == 0 || pid == ::getpid()) {
+            if (sim::fromThisSession(message) && (pid == 0 || pid == ::getpid())) {
                 center->post(kWorkspaceWillSleepNotification);
             }
         });

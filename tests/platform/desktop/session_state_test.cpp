@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/desktop.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sim/desktop/session_state.h"
+#include "platform/sim/desktop/state_store.h"
+#include "tests/platform/desktop/desktop_fixture.h"
+
+namespace {
+
+using namespace platform;
+using menuvia::testing::DesktopTest;
+
+Event sampleEvent() {
+    Event event = Event::key(keycode::V, true, modifier::Command | modifier::Option);
+    event.location = {12.5, 40};
+    event.buttonNumber = 2;
+    event.timestamp = 123.25;
+    event.setIntegerField(event_field::TargetWindowNumber, 77);
+    event.gestureKind = EventType::Pressure;
+    event.subtype = -3;
+    event.touches = {{"finger-1", TouchPhase::Ended, {0.25, 0.75}}};
+    event.sourcePid = 4242;
+    return event;
+}
+
+TEST(SessionStateCodec, EventsKeepEveryField) {
+    const Event event = sampleEvent();
+    EXPECT_EQ(sim::decodeEvent(sim::encodeEvent(event)), event);
+}
+
+TEST(SessionStateCodec, StateSurvivesItsStoredForm) {
+    auto state = sim::makeInitialState();
+    state.screens.push_back({Rect{1920, 0, 1280, 800}, 30});
+    state.windows.push_back({99, std::nullopt, 7, "Other", std::nullopt, std::nullopt, true, ""});
+    state.accessibility["com.example.app"] = true;
+    state.alertVolumeReadFailure = -50;
+    state.loginItems = {"/Applications/A.app"};
+    state.finder.windows.push_back({5, "/tmp/x", {"a", "b"}, {{"a", Rect{1, 2, 3, 4}}}});
+    state.finder.keyDelaysMs["9/1048576"] = 40;
+    state.finder.pending.push_back({1.5, sampleEvent()});
+    state.eventLog.push_back({sampleEvent(), 12});
+    state.opened.push_back({"/tmp/a.txt", "TextEdit", "com.example.textedit"});
+    state.shared.push_back({"AirDrop", {"file:///tmp/a.txt"}});
+
+    const auto again =
+        sim::decodeState(parsePropertyList(serializePropertyList(sim::encodeState(state),
+                                                                 PropertyListFormat::Binary))
+                             .value());
+    EXPECT_EQ(sim::encodeState(again), sim::encodeState(state));
+}
+
+TEST(SessionStateCodec, WrongTypesFallBackToAFreshSession) {
+    Value damaged;
+    damaged.set("screens", "not a list");
+    damaged.set("windows", 17);
+    damaged.set("finder", "nothing");
+    const auto state = sim::decodeState(damaged);
+    ASSERT_EQ(state.screens.size(), 1u);
+    EXPECT_TRUE(state.finder.running);
+    EXPECT_FALSE(state.windows.empty());
+}
+
+class SessionStateFile : public DesktopTest {};
+
+TEST_F(SessionStateFile, ADamagedFileStartsAFreshSessionAndSaysSo) {
+    desktop::setCursorPosition({5, 6});
+    { std::ofstream(desktop::stateFolder() / "state.plist", std::ios::trunc) << "garbage"; }
+    log::Capture capture;
+    EXPECT_EQ(cursorPosition(), (Point{960, 540}));
+    EXPECT_TRUE(capture.contains("damaged"));
+}
+
+TEST_F(SessionStateFile, ChangesAreSharedThroughTheFile) {
+    desktop::setCursorPosition({5, 6});
+    const auto stored = readPropertyListFile(desktop::stateFolder() / "state.plist");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(sim::decodeState(*stored).cursor, (Point{5, 6}));
+}
+
+}  // namespace
