@@ -103,6 +103,7 @@ class Application {
     ApplicationDelegate* delegate_ = nullptr;
     std::shared_ptr<Menu> mainMenu_;
     bool launched_ = false;
+    bool running_ = false;
     bool terminated_ = false;
     bool active_ = false;
     int activations_ = 0;

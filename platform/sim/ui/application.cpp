@@ -48,7 +48,9 @@ void Application::finishLaunching() {
 int Application::run() {
     finishLaunching();
     if (!terminated_) {
+        running_ = true;
         RunLoop::main().run();
+        running_ = false;
     }
     return 0;
 }
@@ -69,7 +71,10 @@ void Application::terminate() {
     for (const auto& [id, observer] : observers) {
         observer();
     }
-    RunLoop::main().stop();
+    // Only a running loop is stopped: a stop left pending would end the next run at once.
+    if (running_) {
+        RunLoop::main().stop();
+    }
 }
 
 std::uint64_t Application::addTerminationObserver(TerminationObserver observer) {
