@@ -1,0 +1,126 @@
+#pragma once
+
+// Still images: format detection by content, decoding to pixels described the way the platform
+// describes them (alpha information, bits per pixel, bytes per row, byte order), encoding to
+// JPEG, PNG and TIFF, and high-quality resampling.
+//
+// Every function works on bytes in memory; reading and writing files is the caller's business,
+// so sandbox rules apply where the bytes are fetched. Bad input never throws: the functions
+// return nothing and, when asked, say why in `error`.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class ImageFormat { Unknown, PNG, JPEG, TIFF, GIF, BMP, HEIC, WebP };
+
+// Where alpha sits in a pixel and whether colours are premultiplied by it. The numbering is the
+// platform's (0 to 7), so code that switches on raw values keeps working.
+enum class AlphaInfo {
+    None = 0,                // RGB
+    PremultipliedLast = 1,   // RGBA, colours multiplied by alpha
+    PremultipliedFirst = 2,  // ARGB, colours multiplied by alpha
+    Last = 3,                // RGBA, straight colours
+    First = 4,               // ARGB, straight colours
+    NoneSkipLast = 5,        // RGBX, the fourth byte is ignored
+    NoneSkipFirst = 6,       // XRGB
+    Only = 7,                // A alone
+};
+
+// Default: the components lie in memory in the order AlphaInfo names them. Little32: each 32-bit
+// pixel is stored little-endian, so ARGB lies in memory as B, G, R, A (and RGBA as A, B, G, R).
+enum class ByteOrder { Default, Little32 };
+
+// Decoded pixels, 8 bits per component, rows top to bottom.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    AlphaInfo alphaInfo = AlphaInfo::None;
+    ByteOrder byteOrder = ByteOrder::Default;
+    std::size_t bytesPerRow = 0;
+    std::vector<std::uint8_t> pixels;
+
+    static constexpr int bitsPerComponent = 8;
+    int bitsPerPixel() const;
+    int bytesPerPixel() const { return bitsPerPixel() / 8; }
+    bool hasAlpha() const;
+    bool isPremultiplied() const;
+    // The size is within the limits and the pixel buffer holds every row.
+    bool isValid() const;
+    const std::uint8_t* row(int y) const { return pixels.data() + bytesPerRow * std::size_t(y); }
+    std::uint8_t* row(int y) { return pixels.data() + bytesPerRow * std::size_t(y); }
+};
+
+// Byte offsets of the components inside one pixel of a layout; -1 where the layout has none.
+struct ComponentOffsets {
+    int red = -1;
+    int green = -1;
+    int blue = -1;
+    int alpha = -1;
+};
+ComponentOffsets componentOffsets(AlphaInfo alphaInfo, ByteOrder byteOrder);
+int bitsPerPixel(AlphaInfo alphaInfo);
+
+// A blank bitmap of the layout (all bytes zero, rows packed), or nothing when the size is not
+// positive or above the limits below.
+std::optional<Bitmap> makeBitmap(int width, int height, AlphaInfo alphaInfo,
+                                 ByteOrder byteOrder = ByteOrder::Default);
+
+// The same pixels in another layout: alpha is premultiplied or divided out as the layouts
+// require; a layout without alpha drops it (premultiplied colours stay as they are, which is
+// the picture composited over black), a layout with alpha gains an opaque one. An invalid
+// bitmap gives an empty one.
+Bitmap convertBitmap(const Bitmap& bitmap, AlphaInfo alphaInfo,
+                     ByteOrder byteOrder = ByteOrder::Default);
+
+// Images beyond these are refused before any pixel memory is taken.
+inline constexpr int kMaxImageSide = 65535;
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;
+bool imageSizeAllowed(std::int64_t width, std::int64_t height);
+
+// The format the bytes are in, judged by their signature; the file name plays no part.
+ImageFormat detectImageFormat(std::span<const std::uint8_t> data);
+std::string_view imageFormatName(ImageFormat format);
+// The format a file-name extension ("png", "JPG", "tiff", ...) stands for; Unknown otherwise.
+ImageFormat imageFormatForExtension(std::string_view extension);
+bool canEncodeImageFormat(ImageFormat format);
+
+struct ImageProperties {
+    ImageFormat format = ImageFormat::Unknown;
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+};
+
+// Size and alpha from the headers where the format allows it, without decoding the pixels.
+std::optional<ImageProperties> readImageProperties(std::span<const std::uint8_t> data,
+                                                   std::string* error = nullptr);
+
+// Decodes the image (the first frame or primary image where a file holds several). Opaque
+// images come back as AlphaInfo::None; images with alpha as Last, or PremultipliedLast where
+// the file stores premultiplied colours.
+std::optional<Bitmap> decodeImage(std::span<const std::uint8_t> data, std::string* error = nullptr);
+
+struct EncodeOptions {
+    // JPEG only: 0 is the smallest file, 1 the best picture.
+    double compressionFactor = 0.9;
+};
+
+// Encodes to PNG, JPEG or TIFF. PNG and TIFF keep the alpha channel when the bitmap has one
+// (TIFF records whether it is premultiplied); JPEG has no alpha and drops it.
+std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, ImageFormat format,
+                                                     const EncodeOptions& options = {},
+                                                     std::string* error = nullptr);
+
+// Resamples to width x height with a filter fit for photographs and icons alike, keeping the
+// bitmap's layout.
+std::optional<Bitmap> resampleBitmap(const Bitmap& bitmap, int width, int height,
+                                     std::string* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "platform/sim/media/image_codecs.h"
+
+namespace platform::sim::media {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+// Compression kinds whose pixel rows are stored as they are.
+constexpr std::uint32_t kUncompressed = 0;
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kAlphaBitFields = 6;
+
+std::uint32_t littleEndian(Bytes data, std::size_t offset, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | data[offset + std::size_t(i)];
+    }
+    return value;
+}
+
+struct BmpHeader {
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // negative for rows stored top down
+    std::uint32_t bitsPerPixel = 0;
+    std::uint32_t compression = kUncompressed;
+    std::uint32_t pixelOffset = 0;
+};
+
+std::optional<BmpHeader> readHeader(Bytes data, std::string& error) {
+    if (data.size() < kFileHeaderSize + 4) {
+        error = "the image header is truncated";
+        return std::nullopt;
+    }
+    std::uint32_t infoSize = littleEndian(data, kFileHeaderSize, 4);
+    std::size_t needed = kFileHeaderSize + (infoSize == kCoreHeaderSize ? 12 : 20);
+    if (data.size() < needed) {
+        error = "the image header is truncated";
+        return std::nullopt;
+    }
+    BmpHeader header;
+    header.pixelOffset = littleEndian(data, 10, 4);
+    if (infoSize == kCoreHeaderSize) {
+        header.width = littleEndian(data, 18, 2);
+        header.height = littleEndian(data, 20, 2);
+        header.bitsPerPixel = littleEndian(data, 24, 2);
+    } else {
+        header.width = std::int32_t(littleEndian(data, 18, 4));
+        header.height = std::int32_t(littleEndian(data, 22, 4));
+        header.bitsPerPixel = littleEndian(data, 28, 2);
+        header.compression = littleEndian(data, 30, 4);
+    }
+    return header;
+}
+
+// Uncompressed rows have a known size, so a file too short to hold them is refused before the
+// decoder takes memory for every row and fills the missing ones with zeros.
+bool plausibleAmountOfData(const BmpHeader& header, std::size_t size, std::string& error) {
+    bool rawRows = header.compression == kUncompressed || header.compression == kBitFields ||
+                   header.compression == kAlphaBitFields;
+    if (!rawRows) {
+        return true;
+    }
+    std::uint64_t rowBytes = (std::uint64_t(header.width) * header.bitsPerPixel + 31) / 32 * 4;
+    std::uint64_t rowCount = std::uint64_t(header.height < 0 ? -header.height : header.height);
+    if (std::uint64_t(header.pixelOffset) + rowBytes * rowCount > size) {
+        error = "the image data is truncated";
+        return false;
+    }
+    return true;
+}
+
+std::optional<BmpHeader> checkedHeader(Bytes data, std::string& error) {
+    std::optional<BmpHeader> header = readHeader(data, error);
+    std::int64_t rows = header && header->height < 0 ? -header->height
+                        : header                     ? header->height
+                                                     : 0;
+    if (!header || !checkImageSize(header->width, rows, error)) {
+        return std::nullopt;
+    }
+    if (data.size() > std::size_t(std::numeric_limits<int>::max())) {
+        error = "the file is too large";
+        return std::nullopt;
+    }
+    return header;
+}
+
+std::string decoderFailure() {
+    const char* reason = stbi_failure_reason();
+    return reason != nullptr ? reason : "the image data cannot be read";
+}
+
+struct StbFree {
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+}  // namespace
+
+std::optional<ImageProperties> probeBmp(Bytes data, std::string& error) {
+    if (!checkedHeader(data, error)) {
+        return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    if (!stbi_info_from_memory(data.data(), int(data.size()), &width, &height, &components)) {
+        error = decoderFailure();
+        return std::nullopt;
+    }
+    return ImageProperties{ImageFormat::BMP, width, height, components == 4};
+}
+
+std::optional<Bitmap> decodeBmp(Bytes data, std::string& error) {
+    std::optional<BmpHeader> header = checkedHeader(data, error);
+    if (!header || !plausibleAmountOfData(*header, data.size(), error)) {
+        return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    std::unique_ptr<stbi_uc, StbFree> pixels(
+        stbi_load_from_memory(data.data(), int(data.size()), &width, &height, &components, 0));
+    if (!pixels || (components != 3 && components != 4)) {
+        error = pixels ? "the image layout is not supported" : decoderFailure();
+        return std::nullopt;
+    }
+    std::optional<Bitmap> bitmap =
+        makeBitmap(width, height, components == 4 ? AlphaInfo::Last : AlphaInfo::None);
+    if (!bitmap) {
+        error = "the image is too large";
+        return std::nullopt;
+    }
+    std::copy(pixels.get(), pixels.get() + bitmap->pixels.size(), bitmap->pixels.begin());
+    return bitmap;
+}
+
+}  // namespace platform::sim::media

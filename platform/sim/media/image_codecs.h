@@ -1,0 +1,58 @@
+#pragma once
+
+// One reader (and for some formats a writer) per image format. Each returns nothing and fills
+// `error` when the bytes are not a usable image; none throws for bad input.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace platform::sim::media {
+
+using Bytes = std::span<const std::uint8_t>;
+using Encoded = std::vector<std::uint8_t>;
+
+struct ImageReader {
+    std::optional<ImageProperties> (*probe)(Bytes data, std::string& error);
+    std::optional<Bitmap> (*decode)(Bytes data, std::string& error);
+};
+
+// The reader for a detected format; nullptr for ImageFormat::Unknown.
+const ImageReader* readerFor(ImageFormat format);
+
+std::optional<ImageProperties> probePng(Bytes data, std::string& error);
+std::optional<Bitmap> decodePng(Bytes data, std::string& error);
+std::optional<Encoded> encodePng(const Bitmap& bitmap, std::string& error);
+
+std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error);
+std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error);
+std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error);
+
+std::optional<ImageProperties> probeTiff(Bytes data, std::string& error);
+std::optional<Bitmap> decodeTiff(Bytes data, std::string& error);
+std::optional<Encoded> encodeTiff(const Bitmap& bitmap, std::string& error);
+
+std::optional<ImageProperties> probeGif(Bytes data, std::string& error);
+std::optional<Bitmap> decodeGif(Bytes data, std::string& error);
+
+std::optional<ImageProperties> probeBmp(Bytes data, std::string& error);
+std::optional<Bitmap> decodeBmp(Bytes data, std::string& error);
+
+std::optional<ImageProperties> probeHeic(Bytes data, std::string& error);
+std::optional<Bitmap> decodeHeic(Bytes data, std::string& error);
+
+std::optional<ImageProperties> probeWebp(Bytes data, std::string& error);
+std::optional<Bitmap> decodeWebp(Bytes data, std::string& error);
+
+// False, with the reason in `error`, when a header announces a size the platform refuses.
+bool checkImageSize(std::int64_t width, std::int64_t height, std::string& error);
+
+// The image as straight RGBA when it has alpha (premultiplied RGBA when asked to keep that) and
+// as RGB otherwise: the layouts the writers take.
+Bitmap packedForWriting(const Bitmap& bitmap, bool keepPremultiplied);
+
+}  // namespace platform::sim::media

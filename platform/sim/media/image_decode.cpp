@@ -1,0 +1,114 @@
+#include <fmt/format.h>
+
+#include "platform/image.h"
+#include "platform/sim/media/image_codecs.h"
+
+namespace platform {
+namespace sim::media {
+
+const ImageReader* readerFor(ImageFormat format) {
+    static const ImageReader png{probePng, decodePng};
+    static const ImageReader jpeg{probeJpeg, decodeJpeg};
+    static const ImageReader tiff{probeTiff, decodeTiff};
+    static const ImageReader gif{probeGif, decodeGif};
+    static const ImageReader bmp{probeBmp, decodeBmp};
+    static const ImageReader heic{probeHeic, decodeHeic};
+    static const ImageReader webp{probeWebp, decodeWebp};
+    switch (format) {
+        case ImageFormat::PNG:
+            return &png;
+        case ImageFormat::JPEG:
+            return &jpeg;
+        case ImageFormat::TIFF:
+            return &tiff;
+        case ImageFormat::GIF:
+            return &gif;
+        case ImageFormat::BMP:
+            return &bmp;
+        case ImageFormat::HEIC:
+            return &heic;
+        case ImageFormat::WebP:
+            return &webp;
+        case ImageFormat::Unknown:
+            break;
+    }
+    return nullptr;
+}
+
+bool checkImageSize(std::int64_t width, std::int64_t height, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = fmt::format("the image has no pixels ({} x {})", width, height);
+        return false;
+    }
+    if (!imageSizeAllowed(width, height)) {
+        error = fmt::format("the image is too large ({} x {} pixels)", width, height);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sim::media
+
+namespace {
+
+using sim::media::ImageReader;
+
+// Finds the reader for the bytes or says why there is none.
+const ImageReader* readerForData(std::span<const std::uint8_t> data, ImageFormat& format,
+                                 std::string& error) {
+    if (data.empty()) {
+        error = "the image data is empty";
+        return nullptr;
+    }
+    format = detectImageFormat(data);
+    const ImageReader* reader = sim::media::readerFor(format);
+    if (reader == nullptr) {
+        error = "the data is not an image in a known format";
+    }
+    return reader;
+}
+
+void report(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+}
+
+}  // namespace
+
+std::optional<ImageProperties> readImageProperties(std::span<const std::uint8_t> data,
+                                                   std::string* error) {
+    std::string failure;
+    ImageFormat format = ImageFormat::Unknown;
+    const ImageReader* reader = readerForData(data, format, failure);
+    std::optional<ImageProperties> properties;
+    if (reader != nullptr) {
+        properties = reader->probe(data, failure);
+        if (!properties) {
+            failure = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
+        }
+    }
+    if (!properties) {
+        report(error, failure);
+    }
+    return properties;
+}
+
+std::optional<Bitmap> decodeImage(std::span<const std::uint8_t> data, std::string* error) {
+    std::string failure;
+    ImageFormat format = ImageFormat::Unknown;
+    const ImageReader* reader = readerForData(data, format, failure);
+    std::optional<Bitmap> bitmap;
+    if (reader != nullptr) {
+        bitmap = reader->decode(data, failure);
+        if (!bitmap) {
+            failure = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
+        }
+    }
+    if (!bitmap) {
+        report(error, failure);
+    }
+    return bitmap;
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/image.h"
+#include "platform/sim/media/image_codecs.h"
+
+namespace platform {
+namespace sim::media {
+
+Bitmap packedForWriting(const Bitmap& bitmap, bool keepPremultiplied) {
+    if (!bitmap.hasAlpha()) {
+        return convertBitmap(bitmap, AlphaInfo::None);
+    }
+    bool premultiplied = keepPremultiplied && bitmap.isPremultiplied();
+    return convertBitmap(bitmap, premultiplied ? AlphaInfo::PremultipliedLast : AlphaInfo::Last);
+}
+
+}  // namespace sim::media
+
+namespace {
+
+int jpegQuality(double compressionFactor) {
+    if (!std::isfinite(compressionFactor)) {
+        compressionFactor = EncodeOptions{}.compressionFactor;
+    }
+    return static_cast<int>(std::lround(std::clamp(compressionFactor, 0.0, 1.0) * 100.0));
+}
+
+std::optional<std::vector<std::uint8_t>> encodeAs(const Bitmap& bitmap, ImageFormat format,
+                                                  const EncodeOptions& options,
+                                                  std::string& error) {
+    switch (format) {
+        case ImageFormat::PNG:
+            return sim::media::encodePng(bitmap, error);
+        case ImageFormat::JPEG:
+            return sim::media::encodeJpeg(bitmap, jpegQuality(options.compressionFactor), error);
+        case ImageFormat::TIFF:
+            return sim::media::encodeTiff(bitmap, error);
+        default:
+            error = fmt::format("images cannot be written as {}", imageFormatName(format));
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, ImageFormat format,
+                                                     const EncodeOptions& options,
+                                                     std::string* error) {
+    std::string failure;
+    std::optional<std::vector<std::uint8_t>> encoded;
+    if (!bitmap.isValid()) {
+        failure = "the bitmap is empty or its pixel buffer is too small";
+    } else {
+        encoded = encodeAs(bitmap, format, options, failure);
+    }
+    if (!encoded && error != nullptr) {
+        *error = std::move(failure);
+    }
+    return encoded;
+}
+
+}  // namespace platform

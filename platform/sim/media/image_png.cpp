@@ -1,0 +1,247 @@
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/sim/media/image_codecs.h"
+
+// libpng reports errors by longjmp. Every function below that calls into libpng sets its jump
+// point itself and keeps no object with a destructor in its own frame, so a jump never skips a
+// destructor; the objects it fills live in the caller and are reached through pointers.
+
+namespace platform::sim::media {
+namespace {
+
+constexpr std::size_t kSignatureSize = 8;
+// Deflate cannot expand data by more than about 1032 to 1; more pixels than that from the
+// compressed bytes at hand means the file is cut short or lies about its size.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+std::uint32_t bigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+           std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
+}
+
+struct ChunkSummary {
+    bool hasHeader = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    bool hasTransparency = false;
+    std::uint64_t compressedBytes = 0;  // image data present in the buffer
+};
+
+// Walks the chunk list without decompressing anything.
+ChunkSummary summarizeChunks(Bytes data) {
+    ChunkSummary summary;
+    std::size_t offset = kSignatureSize;
+    while (offset + 8 <= data.size()) {
+        std::uint32_t length = bigEndian32(data.data() + offset);
+        const std::uint8_t* type = data.data() + offset + 4;
+        std::size_t available = data.size() - offset - 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && available >= 13) {
+            summary.hasHeader = true;
+            summary.width = bigEndian32(type + 4);
+            summary.height = bigEndian32(type + 8);
+            summary.bitDepth = type[12];
+            summary.colourType = type[13];
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            summary.hasTransparency = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            summary.compressedBytes += std::min<std::uint64_t>(length, available);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        offset += std::min<std::uint64_t>(std::uint64_t(length) + 12, data.size() - offset);
+    }
+    return summary;
+}
+
+bool plausibleAmountOfData(const ChunkSummary& summary, std::string& error) {
+    int channels = (summary.colourType & PNG_COLOR_MASK_COLOR ? 3 : 1) +
+                   (summary.colourType & PNG_COLOR_MASK_ALPHA ? 1 : 0);
+    if (summary.colourType == PNG_COLOR_TYPE_PALETTE) {
+        channels = 1;
+    }
+    std::uint64_t rowBytes = (std::uint64_t(summary.width) * channels * summary.bitDepth + 7) / 8;
+    std::uint64_t rawBytes = std::uint64_t(summary.height) * (rowBytes + 1);
+    if (rawBytes > summary.compressedBytes * kMaxDeflateRatio + 1024) {
+        error = "the image data is truncated or missing";
+        return false;
+    }
+    return true;
+}
+
+struct ReadState {
+    Bytes data;
+    std::size_t offset = 0;
+    char message[256] = {};
+};
+
+void failRead(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    std::strncpy(state->message, message, sizeof state->message - 1);
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+void readFromMemory(png_structp png, png_bytep target, png_size_t length) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (state->data.size() - state->offset < length) {
+        png_error(png, "the image data is truncated");
+    }
+    std::memcpy(target, state->data.data() + state->offset, length);
+    state->offset += length;
+}
+
+class PngReader {
+  public:
+    explicit PngReader(Bytes data) {
+        state.data = data;
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, failRead, ignoreWarning);
+        info = png == nullptr ? nullptr : png_create_info_struct(png);
+    }
+    ~PngReader() { png_destroy_read_struct(&png, info == nullptr ? nullptr : &info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    ReadState state;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+// Asks libpng for 8-bit RGB or RGBA whatever the file holds.
+bool readHeader(PngReader* reader) {
+    if (setjmp(png_jmpbuf(reader->png))) {
+        return false;
+    }
+    png_structp png = reader->png;
+    png_set_read_fn(png, &reader->state, readFromMemory);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, reader->info);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, reader->info);
+    return true;
+}
+
+bool readPixels(PngReader* reader, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(reader->png))) {
+        return false;
+    }
+    png_read_image(reader->png, rows);
+    png_read_end(reader->png, nullptr);
+    return true;
+}
+
+struct WriteState {
+    Encoded* output = nullptr;
+    char message[256] = {};
+};
+
+void failWrite(png_structp png, png_const_charp message) {
+    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
+    std::strncpy(state->message, message, sizeof state->message - 1);
+    png_longjmp(png, 1);
+}
+
+void appendToMemory(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    state->output->insert(state->output->end(), bytes, bytes + length);
+}
+
+void flushNothing(png_structp) {}
+
+bool writePixels(png_structp png, png_infop info, const Bitmap* bitmap, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_IHDR(png, info, png_uint_32(bitmap->width), png_uint_32(bitmap->height), 8,
+                 bitmap->hasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+std::vector<png_bytep> rowPointers(Bitmap& bitmap) {
+    std::vector<png_bytep> rows(std::size_t(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        rows[std::size_t(y)] = bitmap.row(y);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::optional<ImageProperties> probePng(Bytes data, std::string& error) {
+    ChunkSummary summary = summarizeChunks(data);
+    if (!summary.hasHeader) {
+        error = "the image header is missing";
+        return std::nullopt;
+    }
+    if (!checkImageSize(summary.width, summary.height, error)) {
+        return std::nullopt;
+    }
+    bool alpha = (summary.colourType & PNG_COLOR_MASK_ALPHA) != 0 || summary.hasTransparency;
+    return ImageProperties{ImageFormat::PNG, int(summary.width), int(summary.height), alpha};
+}
+
+std::optional<Bitmap> decodePng(Bytes data, std::string& error) {
+    std::optional<ImageProperties> properties = probePng(data, error);
+    if (!properties || !plausibleAmountOfData(summarizeChunks(data), error)) {
+        return std::nullopt;
+    }
+    PngReader reader(data);
+    if (reader.info == nullptr) {
+        error = "out of memory";
+        return std::nullopt;
+    }
+    if (!readHeader(&reader)) {
+        error = reader.state.message;
+        return std::nullopt;
+    }
+    int width = int(png_get_image_width(reader.png, reader.info));
+    int height = int(png_get_image_height(reader.png, reader.info));
+    bool alpha = png_get_channels(reader.png, reader.info) == 4;
+    std::optional<Bitmap> bitmap =
+        makeBitmap(width, height, alpha ? AlphaInfo::Last : AlphaInfo::None);
+    if (!bitmap || png_get_rowbytes(reader.png, reader.info) != bitmap->bytesPerRow) {
+        error = "the image layout is not supported";
+        return std::nullopt;
+    }
+    std::vector<png_bytep> rows = rowPointers(*bitmap);
+    if (!readPixels(&reader, rows.data())) {
+        error = reader.state.message;
+        return std::nullopt;
+    }
+    return bitmap;
+}
+
+std::optional<Encoded> encodePng(const Bitmap& bitmap, std::string& error) {
+    Bitmap packed = packedForWriting(bitmap, false);
+    Encoded output;
+    WriteState state{&output, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, failWrite, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    bool written = false;
+    if (info != nullptr) {
+        png_set_write_fn(png, &state, appendToMemory, flushNothing);
+        std::vector<png_bytep> rows = rowPointers(packed);
+        written = writePixels(png, info, &packed, rows.data());
+    }
+    png_destroy_write_struct(&png, info == nullptr ? nullptr : &info);
+    if (!written) {
+        error = info == nullptr ? "out of memory" : state.message;
+        return std::nullopt;
+    }
+    return output;
+}
+
+}  // namespace platform::sim::media

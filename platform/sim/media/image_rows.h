@@ -1,0 +1,31 @@
+#pragma once
+
+// Rows of decoded pixels that grow as the decoder delivers them. Memory follows the data that
+// actually arrives, so a header that promises a huge image over a few bytes of data fails once
+// the data runs out instead of first claiming the whole image.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace platform::sim::media {
+
+class GrowingRows {
+  public:
+    explicit GrowingRows(std::size_t rowBytes) : rowBytes_(rowBytes) {}
+
+    // Storage for the next row, valid until the next call.
+    std::uint8_t* nextRow() {
+        bytes_.resize(bytes_.size() + rowBytes_);
+        return bytes_.data() + bytes_.size() - rowBytes_;
+    }
+    std::size_t rowCount() const { return rowBytes_ == 0 ? 0 : bytes_.size() / rowBytes_; }
+    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+  private:
+    std::size_t rowBytes_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace platform::sim::media

@@ -1,0 +1,63 @@
+#include "platform/sim/tools/sips/sips_resample.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "platform/fs.h"
+#include "platform/image.h"
+
+namespace platform::sim::sips {
+namespace {
+
+ImageFormat outputFormat(const std::string& output, ImageFormat source) {
+    ImageFormat named = imageFormatForExtension(std::filesystem::path(output).extension().string());
+    if (canEncodeImageFormat(named)) {
+        return named;
+    }
+    return canEncodeImageFormat(source) ? source : ImageFormat::PNG;
+}
+
+}  // namespace
+
+std::string outputPathFor(const std::string& source, const std::string& out) {
+    if (out.empty()) {
+        return source;
+    }
+    if (fs::isDirectory(out)) {
+        return (std::filesystem::path(out) / std::filesystem::path(source).filename()).string();
+    }
+    return out;
+}
+
+bool resampleFile(const ResampleJob& job, std::string& failure) {
+    fs::Result<Data> bytes = fs::readFile(job.source);
+    if (!bytes) {
+        failure = bytes.error().message;
+        return false;
+    }
+    std::string reason;
+    std::optional<Bitmap> image = decodeImage(*bytes, &reason);
+    if (!image) {
+        failure = fmt::format("{} is not an image that can be read: {}", job.source, reason);
+        return false;
+    }
+    std::optional<Bitmap> resampled = resampleBitmap(*image, job.width, job.height, &reason);
+    ImageFormat format = outputFormat(job.output, detectImageFormat(*bytes));
+    std::optional<std::vector<std::uint8_t>> encoded;
+    if (resampled) {
+        encoded = encodeImage(*resampled, format, {}, &reason);
+    }
+    if (!encoded) {
+        failure = fmt::format("{} cannot be resampled: {}", job.source, reason);
+        return false;
+    }
+    fs::Status written = fs::writeFile(job.output, *encoded);
+    if (!written) {
+        failure = written.error().message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::sim::sips

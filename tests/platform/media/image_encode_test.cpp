@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <memory>
+
+#include "platform/image.h"
+#include "tests/platform/media/image_fixtures.h"
+
+namespace menuvia::testing {
+namespace {
+
+using platform::AlphaInfo;
+using platform::Bitmap;
+using platform::ByteOrder;
+using platform::ImageFormat;
+
+Bytes encode(const Bitmap& bitmap, ImageFormat format, double compressionFactor = 0.9) {
+    std::string error;
+    auto encoded = platform::encodeImage(bitmap, format, {compressionFactor}, &error);
+    EXPECT_TRUE(encoded) << error;
+    return encoded ? *encoded : Bytes{};
+}
+
+Bitmap decode(const Bytes& bytes) {
+    std::string error;
+    std::optional<Bitmap> decoded = platform::decodeImage(bytes, &error);
+    EXPECT_TRUE(decoded) << error;
+    return decoded ? *decoded : Bitmap{};
+}
+
+// stb's reader, to check our files with a decoder other than our own.
+Bitmap decodeWithStb(const Bytes& bytes, int components) {
+    int width = 0;
+    int height = 0;
+    int stored = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &stored,
+                              components),
+        stbi_image_free);
+    if (!pixels) {
+        ADD_FAILURE() << "stb cannot read the file: " << stbi_failure_reason();
+        return Bitmap{};
+    }
+    Bitmap bitmap =
+        *platform::makeBitmap(width, height, components == 4 ? AlphaInfo::Last : AlphaInfo::None);
+    std::copy_n(pixels.get(), bitmap.pixels.size(), bitmap.pixels.begin());
+    return bitmap;
+}
+
+TEST(EncodePng, KeepsStraightAlphaExactly) {
+    Bitmap pattern = testPattern(37, 23, true);
+    Bytes png = encode(pattern, ImageFormat::PNG);
+    Bitmap decoded = decode(png);
+    EXPECT_EQ(decoded.alphaInfo, AlphaInfo::Last);
+    EXPECT_EQ(maxDifference(decoded, pattern), 0);
+    EXPECT_EQ(maxDifference(decodeWithStb(png, 4), pattern), 0);
+}
+
+TEST(EncodePng, WritesNoAlphaForAnOpaqueImage) {
+    Bitmap pattern = testPattern(37, 23, false);
+    Bytes png = encode(pattern, ImageFormat::PNG);
+    EXPECT_FALSE(platform::readImageProperties(png)->hasAlpha);
+    EXPECT_EQ(maxDifference(decodeWithStb(png, 3), pattern), 0);
+}
+
+TEST(EncodePng, AcceptsAnyPixelLayout) {
+    Bitmap pattern = testPattern(37, 23, true);
+    Bitmap native =
+        platform::convertBitmap(pattern, AlphaInfo::PremultipliedFirst, ByteOrder::Little32);
+    Bitmap decoded = decode(encode(native, ImageFormat::PNG));
+    EXPECT_EQ(decoded.alphaInfo, AlphaInfo::Last);
+    EXPECT_LE(maxDifference(decoded, pattern), 1);
+}
+
+TEST(EncodeJpeg, CompressionFactorTradesSizeForFidelity) {
+    Bitmap pattern = testPattern(64, 64, false);
+    Bytes small = encode(pattern, ImageFormat::JPEG, 0.1);
+    Bytes large = encode(pattern, ImageFormat::JPEG, 1.0);
+    EXPECT_LT(small.size(), large.size());
+    EXPECT_LT(meanDifference(decode(large), pattern), meanDifference(decode(small), pattern));
+    EXPECT_LT(meanDifference(decodeWithStb(large, 3), pattern), 2);
+}
+
+TEST(EncodeJpeg, ShowsTransparentAreasOverBlack) {
+    Bitmap pattern = testPattern(32, 16, true);
+    Bitmap decoded = decode(encode(pattern, ImageFormat::JPEG, 1.0));
+    EXPECT_EQ(decoded.alphaInfo, AlphaInfo::None);
+    const std::uint8_t* transparent = decoded.row(8) + 2 * 3;  // left quarter
+    EXPECT_LE(transparent[0] + transparent[1] + transparent[2], 12);
+    const std::uint8_t* opaque = decoded.row(8) + 30 * 3;
+    EXPECT_GT(opaque[0], 200);
+}
+
+TEST(EncodeJpeg, OutOfRangeFactorsAreClamped) {
+    Bitmap pattern = testPattern(16, 16, false);
+    EXPECT_EQ(encode(pattern, ImageFormat::JPEG, 7.0), encode(pattern, ImageFormat::JPEG, 1.0));
+    EXPECT_EQ(encode(pattern, ImageFormat::JPEG, -3.0), encode(pattern, ImageFormat::JPEG, 0.0));
+}
+
+struct TiffCase {
+    std::string name;
+    bool alpha;
+    AlphaInfo layout;
+
+    friend void PrintTo(const TiffCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class EncodeTiff : public ::testing::TestWithParam<TiffCase> {};
+
+TEST_P(EncodeTiff, RecordsWhetherColoursArePremultiplied) {
+    Bitmap source =
+        platform::convertBitmap(testPattern(37, 23, GetParam().alpha), GetParam().layout);
+    Bitmap decoded = decode(encode(source, ImageFormat::TIFF));
+    EXPECT_EQ(decoded.alphaInfo, GetParam().layout);
+    EXPECT_EQ(decoded.pixels, source.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, EncodeTiff,
+                         ::testing::Values(TiffCase{"Straight", true, AlphaInfo::Last},
+                                           TiffCase{"Premultiplied", true,
+                                                    AlphaInfo::PremultipliedLast},
+                                           TiffCase{"Opaque", false, AlphaInfo::None}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(EncodeImage, RefusesFormatsItCannotWrite) {
+    Bitmap pattern = testPattern(4, 4, false);
+    for (ImageFormat format : {ImageFormat::GIF, ImageFormat::WebP, ImageFormat::HEIC,
+                               ImageFormat::BMP, ImageFormat::Unknown}) {
+        std::string error;
+        EXPECT_FALSE(platform::encodeImage(pattern, format, {}, &error));
+        EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+        EXPECT_FALSE(platform::canEncodeImageFormat(format));
+    }
+}
+
+TEST(EncodeImage, RefusesABitmapWhosePixelsAreMissing) {
+    Bitmap broken = testPattern(8, 8, true);
+    broken.pixels.resize(broken.pixels.size() - 1);
+    std::string error;
+    EXPECT_FALSE(platform::encodeImage(broken, ImageFormat::PNG, {}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(platform::encodeImage(Bitmap{}, ImageFormat::TIFF, {}, &error));
+}
+
+}  // namespace
+}  // namespace menuvia::testing
