@@ -170,7 +170,8 @@ class OpenPanel : public SavePanel {
 };
 
 // Told of the items a person confirmed in any panel, before the panel's answer is returned or
-// its completion runs. The sandbox grants them, as the desktop's own panels do.
+// its completion runs. The sandbox has already opened them to the program (startAccessing), as
+// the desktop's own panels do.
 using PanelChoiceObserver = std::function<void(const std::vector<std::string>& paths)>;
 std::uint64_t addPanelChoiceObserver(PanelChoiceObserver observer);
 void removePanelChoiceObserver(std::uint64_t id);

@@ -4,6 +4,7 @@
 #include "panel_accessory.h"
 #include "panel_choice.h"
 #include "panel_paths.h"
+#include "platform/sandbox.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/user_agent.h"
 
@@ -74,7 +75,11 @@ bool SavePanel::isURLEnabled(const std::string& path) {
 void SavePanel::confirm(std::vector<std::string> chosen) {
     chosen_ = std::move(chosen);
     directory_ = detail::parentFolder(chosen_.front());
-    // The sandbox learns of the choice before the program sees it, as with the desktop's panels.
+    // What a person chose in a panel is open to the program from then on, inside the sandbox
+    // too, as with the desktop's own panels; it learns of the choice before the program does.
+    for (const auto& path : chosen_) {
+        startAccessing(path);
+    }
     detail::notifyPanelChoice(chosen_);
     finish(kModalResponseOK);
 }

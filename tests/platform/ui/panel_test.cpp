@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runloop.h"
+#include "platform/sandbox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/panels.h"
 #include "tests/platform/ui/agent_checks.h"
@@ -471,6 +472,29 @@ TEST_F(PanelTest, ChoiceObserversLearnTheChoiceBeforeTheCompletion) {
     agent_->expectOpenPanel().choose(path("top/sibling"));
     panel->runModal();
     EXPECT_TRUE(observed.empty());  // removed observers hear nothing
+}
+
+TEST_F(PanelTest, ChoiceOpensTheSandboxToWhatWasChosen) {
+    platform::enterSandbox({"cn.example.panel-test", {}});
+    const std::string inside = path("top/wanted/inside.txt");
+    const std::string saved = path("top/sibling/new.txt");
+    EXPECT_FALSE(platform::sandboxAllowsReading(inside));
+    EXPECT_FALSE(platform::sandboxAllowsWriting(saved));
+
+    auto open = std::make_shared<OpenPanel>();
+    open->setCanChooseDirectories(true);
+    agent_->expectOpenPanel().choose(path("top/wanted"));
+    agent_->expectOpenPanel().cancel();
+    open->runModal();
+    open->runModal();
+    auto save = std::make_shared<SavePanel>();
+    agent_->expectSavePanel().saveAs(saved);
+    save->runModal();
+
+    EXPECT_TRUE(platform::sandboxAllowsReading(inside));
+    EXPECT_TRUE(platform::sandboxAllowsWriting(saved));
+    EXPECT_FALSE(platform::sandboxAllowsReading(path("top/sibling/other.txt")));
+    EXPECT_TRUE(agentSatisfied(*agent_));
 }
 
 TEST_F(PanelTest, CancelledPanelHasNoChoice) {
