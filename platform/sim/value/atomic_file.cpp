@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -20,9 +22,8 @@ std::string errorText(int error) {
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return path.parent_path() /
-           ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-            std::to_string(counter.fetch_add(1)) + "." + std::to_string(ticks % 1000000) + ".tmp");
+    return path.parent_path() / fmt::format(".{}.{}.{}.{}.tmp", path.filename().string(),
+                                            ::getpid(), counter.fetch_add(1), ticks % 1000000);
 }
 
 // A new file next to path that nobody else has opened.

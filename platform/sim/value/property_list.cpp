@@ -30,14 +30,16 @@ struct CFree {
 
 // ---- reading ----
 
+// Decodes into a slot the caller owns, so deep trees are built in place without moving
+// whole subtrees around.
 struct Decoder {
     std::string failure;
 
-    std::optional<Value> decode(plist_t node, int depth);
+    bool decode(plist_t node, int depth, Value& out);
 
   private:
-    std::optional<Value> decodeArray(plist_t node, int depth);
-    std::optional<Value> decodeDictionary(plist_t node, int depth);
+    bool decodeArray(plist_t node, int depth, Value& out);
+    bool decodeDictionary(plist_t node, int depth, Value& out);
 };
 
 Value decodeDate(plist_t node) {
@@ -58,6 +60,13 @@ std::string decodeString(plist_t node) {
     return text == nullptr ? std::string() : std::string(text, length);
 }
 
+std::string decodeKey(plist_t node) {
+    char* key = nullptr;
+    plist_get_key_val(node, &key);
+    const std::unique_ptr<char, CFree> owned(key);
+    return key == nullptr ? std::string() : std::string(key);
+}
+
 Value decodeData(plist_t node) {
     std::uint64_t length = 0;
     const char* bytes = plist_get_data_ptr(node, &length);
@@ -65,11 +74,19 @@ Value decodeData(plist_t node) {
     return Value(bytes == nullptr ? Data{} : Data(begin, begin + length));
 }
 
-std::optional<Value> Decoder::decode(plist_t node, int depth) {
-    if (depth > kMaxDepth) {
-        failure = "nested too deeply";
-        return std::nullopt;
+// Integers are stored as their 64-bit pattern: negative numbers come back as large unsigned
+// values and read correctly once reinterpreted as signed.
+Value decodeInteger(plist_t node) {
+    std::uint64_t u = 0;
+    if (plist_get_node_type(node) == PLIST_UINT) {
+        plist_get_uint_val(node, &u);
+    } else {
+        plist_get_uid_val(node, &u);
     }
+    return Value(static_cast<long long>(u));
+}
+
+Value decodeScalar(plist_t node) {
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             std::uint8_t b = 0;
@@ -77,17 +94,8 @@ std::optional<Value> Decoder::decode(plist_t node, int depth) {
             return Value(b != 0);
         }
         case PLIST_UINT:
-        case PLIST_UID: {
-            // Integers are stored as their 64-bit pattern: negative numbers come back as
-            // large unsigned values and read correctly once reinterpreted as signed.
-            std::uint64_t u = 0;
-            if (plist_get_node_type(node) == PLIST_UINT) {
-                plist_get_uint_val(node, &u);
-            } else {
-                plist_get_uid_val(node, &u);
-            }
-            return Value(static_cast<long long>(u));
-        }
+        case PLIST_UID:
+            return decodeInteger(node);
         case PLIST_REAL: {
             double d = 0;
             plist_get_real_val(node, &d);
@@ -95,65 +103,77 @@ std::optional<Value> Decoder::decode(plist_t node, int depth) {
         }
         case PLIST_STRING:
             return Value(decodeString(node));
-        case PLIST_KEY: {
-            char* key = nullptr;
-            plist_get_key_val(node, &key);
-            std::unique_ptr<char, CFree> owned(key);
-            return Value(std::string(key == nullptr ? "" : key));
-        }
+        case PLIST_KEY:
+            return Value(decodeKey(node));
         case PLIST_DATA:
             return decodeData(node);
         case PLIST_DATE:
             return decodeDate(node);
-        case PLIST_ARRAY:
-            return decodeArray(node, depth);
-        case PLIST_DICT:
-            return decodeDictionary(node, depth);
-        case PLIST_NONE:
-            break;
+        default:
+            return Value();
     }
-    failure = "unknown element type";
-    return std::nullopt;
 }
 
-std::optional<Value> Decoder::decodeArray(plist_t node, int depth) {
-    Array array;
+bool Decoder::decode(plist_t node, int depth, Value& out) {
+    if (depth > kMaxDepth) {
+        failure = "nested too deeply";
+        return false;
+    }
+    switch (plist_get_node_type(node)) {
+        case PLIST_ARRAY:
+            return decodeArray(node, depth, out);
+        case PLIST_DICT:
+            return decodeDictionary(node, depth, out);
+        case PLIST_NONE:
+            failure = "unknown element type";
+            return false;
+        default:
+            out = decodeScalar(node);
+            return true;
+    }
+}
+
+bool Decoder::decodeArray(plist_t node, int depth, Value& out) {
+    out = Array{};
+    Array* array = out.array();
+    if (array == nullptr) {
+        return false;
+    }
     const std::uint32_t count = plist_array_get_size(node);
-    array.reserve(count);
+    array->reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         plist_t item = plist_array_get_item(node, i);
         if (item == nullptr) {
             continue;
         }
-        auto element = decode(item, depth + 1);
-        if (!element) {
-            return std::nullopt;
+        if (!decode(item, depth + 1, array->emplace_back())) {
+            return false;
         }
-        array.push_back(std::move(*element));
     }
-    return Value(std::move(array));
+    return true;
 }
 
-std::optional<Value> Decoder::decodeDictionary(plist_t node, int depth) {
-    Dictionary dictionary;
+bool Decoder::decodeDictionary(plist_t node, int depth, Value& out) {
+    out = Dictionary{};
+    Dictionary* dictionary = out.dictionary();
+    if (dictionary == nullptr) {
+        return false;
+    }
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(node, &iterator);
-    std::unique_ptr<void, CFree> ownedIterator(iterator);
+    const std::unique_ptr<void, CFree> ownedIterator(iterator);
     while (true) {
         char* key = nullptr;
         plist_t item = nullptr;
         plist_dict_next_item(node, iterator, &key, &item);
-        std::unique_ptr<char, CFree> ownedKey(key);
+        const std::unique_ptr<char, CFree> ownedKey(key);
         if (key == nullptr || item == nullptr) {
-            break;
+            return true;
         }
-        auto element = decode(item, depth + 1);
-        if (!element) {
-            return std::nullopt;
+        if (!decode(item, depth + 1, (*dictionary)[key])) {
+            return false;
         }
-        dictionary.insert_or_assign(std::string(key), std::move(*element));
     }
-    return Value(std::move(dictionary));
 }
 
 // ---- writing ----
@@ -274,9 +294,10 @@ std::optional<Value> decodePropertyList(const std::uint8_t* bytes, std::size_t s
         return std::nullopt;
     }
     Decoder decoder;
-    auto value = decoder.decode(root, 0);
-    if (!value) {
+    Value value;
+    if (!decoder.decode(root, 0, value)) {
         failure = "not a valid property list (" + decoder.failure + ")";
+        return std::nullopt;
     }
     return value;
 }

@@ -84,8 +84,9 @@ TEST_F(DefaultsAcrossProcesses, AWriterKilledMidLoopLeavesACompleteFile) {
         const auto onDisk = platform::readPropertyListFile(preferencesFile("test.killed"));
         ASSERT_TRUE(onDisk.has_value());
         EXPECT_GT((*onDisk)["Counter"].integerValue(), 0);
-        ASSERT_TRUE((*onDisk)["Payload"].isData());
-        EXPECT_EQ((*onDisk)["Payload"].data()->size(), kPayload);
+        const platform::Data* payload = (*onDisk)["Payload"].data();
+        ASSERT_NE(payload, nullptr);
+        EXPECT_EQ(payload->size(), kPayload);
 
         // The dead writer's lock went with it.
         suite.set("Counter", 0);

@@ -56,7 +56,9 @@ TEST(ValueAccess, AppendMakesAnArrayAndAtGuardsTheRange) {
 TEST(ValueAccess, CopiesAreDeep) {
     Value original(Dictionary{{"List", Value(Array{Value(1)})}});
     Value copy = original;
-    copy.dictionary()->at("List").append(2);
+    platform::Dictionary* entries = copy.dictionary();
+    ASSERT_NE(entries, nullptr);
+    entries->at("List").append(2);
     EXPECT_EQ(original["List"].size(), 1u);
     EXPECT_EQ(copy["List"].size(), 2u);
 }
