@@ -57,7 +57,8 @@ TEST_P(FactoryList, RecordsCarryTheirFields) {
     ASSERT_GT(list.size(), 0u);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& record = list.at(i);
-        ASSERT_TRUE(record.isDictionary()) << GetParam().key << "[" << i << "]";
+        const auto* present = record.dictionary();
+        ASSERT_NE(present, nullptr) << GetParam().key << "[" << i << "]";
         std::set<std::string> known;
         for (const auto& field : GetParam().fields) {
             known.insert(field.name);
@@ -69,7 +70,7 @@ TEST_P(FactoryList, RecordsCarryTheirFields) {
                     << GetParam().key << "[" << i << "] lacks " << field.name;
             }
         }
-        for (const auto& [name, value] : *record.dictionary()) {
+        for (const auto& [name, value] : *present) {
             EXPECT_TRUE(known.contains(name)) << GetParam().key << "[" << i << "]." << name;
         }
     }
@@ -162,9 +163,10 @@ TEST(FactoryPreferences, HoldsOnlyTheListsAndTheSwitches) {
     for (const auto& entry : factorySwitches()) {
         expected.insert(entry.key);
     }
-    ASSERT_TRUE(factoryPreferences().isDictionary());
+    const auto* preferences = factoryPreferences().dictionary();
+    ASSERT_NE(preferences, nullptr);
     std::set<std::string> actual;
-    for (const auto& [key, value] : *factoryPreferences().dictionary()) {
+    for (const auto& [key, value] : *preferences) {
         actual.insert(key);
     }
     EXPECT_EQ(actual, expected);

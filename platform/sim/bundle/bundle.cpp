@@ -1,7 +1,6 @@
 #include "platform/bundle.h"
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -64,7 +63,12 @@ std::optional<std::string> readFileText(const std::filesystem::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
 }
 
 sim::StringTable loadTable(const Bundle& bundle, std::string_view table) {

@@ -245,12 +245,13 @@ bool looksLikePropertyList(std::string_view text) {
 std::optional<StringTable> tableFromPropertyList(std::string_view bytes, std::string& failure) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto value = parsePropertyList(data, bytes.size());
-    if (!value || !value->isDictionary()) {
+    const auto* entries = value ? value->dictionary() : nullptr;
+    if (entries == nullptr) {
         failure = "a property-list table must be a dictionary of strings";
         return std::nullopt;
     }
     StringTable table;
-    for (const auto& [key, entry] : *value->dictionary()) {
+    for (const auto& [key, entry] : *entries) {
         if (const auto* text = entry.string()) {
             table.emplace(key, *text);
         }
