@@ -29,7 +29,8 @@ struct ResolvedBookmark {
 };
 
 // Bookmark data of the item a file URL names. Fails when the item does not exist, and, for a
-// security-scoped bookmark inside the sandbox, when the process has no access to it.
+// security-scoped bookmark inside the sandbox, when the process has no access to it and the URL
+// carries no scope of its own (a URL resolved from a security-scoped bookmark does).
 fs::Result<Data> createBookmarkData(const Url& url, const BookmarkCreationOptions& options = {});
 
 // Fails with ErrorCode::CorruptData for data that is not a bookmark and ErrorCode::NoSuchFile

@@ -72,8 +72,9 @@ fs::Result<Data> createBookmarkData(const Url& url, const BookmarkCreationOption
     if (path.empty()) {
         return fs::makeError(fs::ErrorCode::InvalidArgument, EINVAL, url.string(), kCreateVerb);
     }
-    // A scope can only be handed on by a process that holds it.
-    if (options.securityScope) {
+    // A scope can only be handed on by a process that holds it, or by a URL that carries one
+    // (resolved from a security-scoped bookmark, before its access was started).
+    if (options.securityScope && !url.hasSecurityScope()) {
         if (auto refused = sim::fs::refusal(path, sim::fs::Access::Read, sim::fs::Follow::Links,
                                             kCreateVerb)) {
             return *refused;

@@ -54,25 +54,40 @@ void appendCanonical(std::vector<std::string>& roots, const std::string& path) {
     }
 }
 
+// What the checks need, copied out so that no lock is held while they look at the disk.
+struct Confinement {
+    SandboxProfile profile;
+    std::vector<std::string> scopes;
+    std::vector<std::string> readable;
+};
+
+std::optional<Confinement> currentConfinement() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.profile) {
+        return std::nullopt;
+    }
+    return Confinement{*s.profile, {s.scopes.begin(), s.scopes.end()}, s.readable};
+}
+
 // The folders this process may touch, as real paths.
-std::vector<std::string> allowedRoots(SandboxState& s, sim::fs::Access access) {
+std::vector<std::string> allowedRoots(const Confinement& confinement, sim::fs::Access access) {
     std::vector<std::string> roots;
-    const SandboxProfile& profile = *s.profile;
-    for (const auto& location : sim::fs::writableSandboxLocations(profile)) {
+    for (const auto& location : sim::fs::writableSandboxLocations(confinement.profile)) {
         appendCanonical(roots, location);
     }
-    roots.insert(roots.end(), s.scopes.begin(), s.scopes.end());
+    roots.insert(roots.end(), confinement.scopes.begin(), confinement.scopes.end());
     if (access == sim::fs::Access::Read) {
-        for (const auto& location : sim::fs::readableSandboxLocations(profile)) {
+        for (const auto& location : sim::fs::readableSandboxLocations(confinement.profile)) {
             appendCanonical(roots, location);
         }
-        roots.insert(roots.end(), s.readable.begin(), s.readable.end());
+        roots.insert(roots.end(), confinement.readable.begin(), confinement.readable.end());
     }
     return roots;
 }
 
-bool allowed(SandboxState& s, const std::string& realPath, sim::fs::Access access) {
-    const auto roots = allowedRoots(s, access);
+bool allowed(const Confinement& confinement, const std::string& realPath, sim::fs::Access access) {
+    const auto roots = allowedRoots(confinement, access);
     return std::any_of(roots.begin(), roots.end(),
                        [&](const std::string& root) { return path::isInside(realPath, root); });
 }
@@ -156,9 +171,11 @@ namespace sim::fs {
 
 std::optional<platform::fs::Error> sandboxRefusal(const std::string& path, Access access,
                                                   Follow follow, const std::string& verb) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!s.profile || exemptions > 0) {
+    if (exemptions > 0) {
+        return std::nullopt;
+    }
+    const auto confinement = currentConfinement();
+    if (!confinement) {
         return std::nullopt;
     }
     int error = 0;
@@ -166,10 +183,10 @@ std::optional<platform::fs::Error> sandboxRefusal(const std::string& path, Acces
     if (!realPath) {
         return platform::fs::errorFromErrno(error, path, verb);
     }
-    if (allowed(s, *realPath, access)) {
+    if (allowed(*confinement, *realPath, access)) {
         return std::nullopt;
     }
-    log::warning("Sandbox: {} deny file-{} {}", s.profile->bundleIdentifier,
+    log::warning("Sandbox: {} deny file-{} {}", confinement->profile.bundleIdentifier,
                  access == Access::Read ? "read" : "write", *realPath);
     return platform::fs::makeError(platform::fs::ErrorCode::NotPermitted, EPERM, path, verb);
 }

@@ -168,6 +168,27 @@ TEST_F(SandboxTest, AScopedBookmarkCarriesTheGrantAcrossAFreshStart) {
     expectRefused(fs::writeFile(outside_ + "/y.txt", std::string_view("y")), "after stop");
 }
 
+TEST_F(SandboxTest, AStaleScopedBookmarkIsRenewedFromItsResolvedUrl) {
+    ASSERT_TRUE(platform::startAccessing(outside_));
+    const auto data = platform::createBookmarkData(Url::fileUrl(outside_), {true});
+    ASSERT_TRUE(data.ok());
+    platform::resetSession();
+    platform::enterSandbox({kBundle, {kGroup}});
+    std::filesystem::rename(outside_, home("Papers"));
+
+    const auto resolved = platform::resolveBookmarkData(*data, {true});
+    ASSERT_TRUE(resolved.ok());
+    EXPECT_TRUE(resolved->isStale);
+    // The resolved URL carries the grant, so a fresh bookmark can be made before access starts.
+    const auto renewed = platform::createBookmarkData(resolved->url, {true});
+    ASSERT_TRUE(renewed.ok());
+    const auto again = platform::resolveBookmarkData(*renewed, {true});
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->isStale);
+    ASSERT_TRUE(again->url.startAccessingSecurityScopedResource());
+    EXPECT_OK(fs::writeFile(home("Papers/kept.txt"), std::string_view("x")));
+}
+
 TEST_F(SandboxTest, AnExemptionCoversOnlyItsOwnLifetime) {
     {
         const platform::SandboxExemption finderAtWork;
