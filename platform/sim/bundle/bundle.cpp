@@ -72,8 +72,11 @@ std::optional<std::string> readFileText(const std::filesystem::path& path) {
 }
 
 sim::StringTable loadTable(const Bundle& bundle, std::string_view table) {
-    const auto path = bundle.pathForResource(table, "strings");
+    // Without a table every key stands for itself, which is all a program without
+    // translations needs.
+    const auto path = sim::findInResources(bundle.resourcePath(), std::string(table) + ".strings");
     if (!path) {
+        log::debug("bundle {} has no string table {}", bundle.bundlePath().string(), table);
         return {};
     }
     const auto bytes = readFileText(*path);
@@ -126,7 +129,10 @@ const Value& Bundle::infoDictionary() const {
         const auto file = state_->contents / "Info.plist";
         std::error_code ignored;
         if (!std::filesystem::exists(file, ignored)) {
-            log::warning("bundle {} has no Info.plist", state_->path.string());
+            // A program that stands alone in a folder has no Info.plist, and needs none.
+            const bool laidOut = state_->contents != state_->path;
+            log::write(laidOut ? log::Level::Warning : log::Level::Debug,
+                       fmt::format("bundle {} has no Info.plist", state_->path.string()));
         } else if (auto value = readPropertyListFile(file); value && value->isDictionary()) {
             state_->info = std::move(*value);
         } else if (value) {

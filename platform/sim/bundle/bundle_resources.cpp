@@ -55,6 +55,10 @@ bool hasImageExtension(std::string_view name) {
     return false;
 }
 
+}  // namespace
+
+namespace sim {
+
 std::optional<std::filesystem::path> findInResources(const std::filesystem::path& resources,
                                                      const std::filesystem::path& relative) {
     std::error_code ignored;
@@ -70,7 +74,7 @@ std::optional<std::filesystem::path> findInResources(const std::filesystem::path
     return std::nullopt;
 }
 
-}  // namespace
+}  // namespace sim
 
 std::filesystem::path Bundle::resourcePath() const {
     return state_->contents / "Resources";
@@ -103,7 +107,7 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
                      state_->path.string());
         return std::nullopt;
     }
-    auto found = findInResources(resourcePath(), relative);
+    auto found = sim::findInResources(resourcePath(), relative);
     if (!found) {
         log::warning("bundle {} has no resource {}", state_->path.string(), relative.string());
     }
@@ -118,12 +122,12 @@ std::optional<std::filesystem::path> Bundle::pathForImageResource(std::string_vi
     }
     const auto resources = resourcePath();
     if (hasImageExtension(name)) {
-        if (auto found = findInResources(resources, base)) {
+        if (auto found = sim::findInResources(resources, base)) {
             return found;
         }
     }
     for (const auto type : kImageTypes) {
-        if (auto found = findInResources(resources, resourceFileName(name, type))) {
+        if (auto found = sim::findInResources(resources, resourceFileName(name, type))) {
             return found;
         }
     }

@@ -40,4 +40,9 @@ std::filesystem::path mainBundleFolder();
 // flat bundle, the folder that holds it.
 std::filesystem::path bundleFolderOfExecutable(const std::filesystem::path& program);
 
+// A file below a resource folder: there itself, else in its language folders. Says nothing
+// when there is none.
+std::optional<std::filesystem::path> findInResources(const std::filesystem::path& resources,
+                                                     const std::filesystem::path& relative);
+
 }  // namespace platform::sim

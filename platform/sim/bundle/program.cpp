@@ -34,8 +34,9 @@ void initializeProgram(int argc, char** argv, std::string_view programName) {
     const Bundle bundle = Bundle::main();
     const auto identifier = bundle.bundleIdentifier();
     if (identifier.empty()) {
-        log::warning("bundle {} has no identifier; the standard defaults keep their domain",
-                     bundle.bundlePath().string());
+        // Tools run outside any bundle; their defaults, if any, stay in the default domain.
+        log::debug("bundle {} has no identifier; the standard defaults keep their domain",
+                   bundle.bundlePath().string());
     } else {
         Defaults::setStandardDomain(identifier);
     }
