@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -42,22 +43,39 @@ std::string bundleName(const Bundle& bundle) {
     return name.empty() ? bundle.bundlePath().stem().string() : name;
 }
 
+bool runsFromBundle(const std::filesystem::path& executable) {
+    const auto folder = executable.parent_path();
+    return folder.filename() == "MacOS" && folder.parent_path().filename() == "Contents";
+}
+
 }  // namespace
 
 ApplicationEntry currentProcessEntry() {
     ApplicationEntry entry;
     entry.pid = static_cast<std::int32_t>(::getpid());
     entry.startTime = processStartTime(::getpid()).value_or(0);
-    entry.executablePath = currentExecutablePath().string();
-    const Bundle bundle = Bundle::main();
-    entry.bundleIdentifier = bundle.bundleIdentifier();
-    if (entry.bundleIdentifier.empty()) {
-        entry.name = std::filesystem::path(entry.executablePath).filename().string();
-    } else {
-        entry.name = bundleName(bundle);
-        entry.bundlePath = bundle.bundlePath().string();
+    const auto executable = currentExecutablePath();
+    entry.executablePath = executable.string();
+    entry.name = executable.filename().string();
+    if (runsFromBundle(executable)) {
+        const Bundle bundle = Bundle::main();
+        entry.bundleIdentifier = bundle.bundleIdentifier();
+        if (!entry.bundleIdentifier.empty()) {
+            entry.name = bundleName(bundle);
+            entry.bundlePath = bundle.bundlePath().string();
+        }
     }
     return entry;
+}
+
+std::string programBundleIdentifier() {
+    const char* chosen = std::getenv("MENUVIA_MAIN_BUNDLE");
+    const bool named = chosen != nullptr && *chosen != '\0';
+    // Asking for the main bundle of a program without one only earns a warning in the log.
+    if (!named && !runsFromBundle(currentExecutablePath())) {
+        return {};
+    }
+    return Bundle::main().bundleIdentifier();
 }
 
 void tidyApplications(SessionState& state) {

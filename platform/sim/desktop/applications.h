@@ -19,8 +19,13 @@ void tidyApplications(SessionState& state);
 // its first use of the session on.
 void registerCurrentProcess(SessionState& state, const std::filesystem::path& stateFolder);
 
-// The entry describing the calling process.
+// The entry describing the calling process: an application of its bundle when its program lies
+// in one (<bundle>/Contents/MacOS/<program>), else a program named after its executable.
 ApplicationEntry currentProcessEntry();
+
+// The bundle identifier this program goes by: its bundle's, or that of the bundle
+// $MENUVIA_MAIN_BUNDLE names; empty for a program without one.
+std::string programBundleIdentifier();
 
 ApplicationEntry* findApplication(SessionState& state, std::int32_t pid);
 const ApplicationEntry* findApplication(const SessionState& state, std::int32_t pid);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "platform/bundle.h"
 #include "platform/desktop.h"
 #include "platform/sim/desktop/applications.h"
 #include "platform/sim/desktop/event_routing.h"
@@ -85,7 +84,7 @@ bool removeRunningApplication(std::int32_t pid) {
 }
 
 std::string currentProgramIdentity() {
-    auto identifier = Bundle::main().bundleIdentifier();
+    auto identifier = sim::programBundleIdentifier();
     return identifier.empty() ? sim::currentExecutablePath().string() : identifier;
 }
 

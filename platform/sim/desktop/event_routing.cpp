@@ -9,12 +9,7 @@ namespace platform::sim {
 namespace {
 
 void record(SessionState& state, const Event& event, std::optional<std::int32_t> targetPid) {
-    auto& log = state.eventLog;
-    log.push_back({event, targetPid});
-    if (log.size() > kEventLogLength) {
-        log.erase(log.begin(),
-                  log.begin() + static_cast<std::ptrdiff_t>(log.size() - kEventLogLength));
-    }
+    state.eventLog.push_back({event, targetPid});
 }
 
 // A left click raises the window under it and activates its owner; Finder also selects.

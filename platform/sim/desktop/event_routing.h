@@ -16,9 +16,6 @@ namespace platform::sim {
 inline constexpr const char* kTapEventNotification = "org.menuvia.desktop.tapEvent";
 inline constexpr const char* kTapNoticeNotification = "org.menuvia.desktop.tapNotice";
 
-// How many of the latest posted events the session keeps for inspection.
-inline constexpr std::size_t kEventLogLength = 1000;
-
 void routeSessionEvent(SessionState& state, SessionEffects& effects, const Event& event,
                        const std::filesystem::path& stateFolder);
 void routeProcessEvent(SessionState& state, SessionEffects& effects, std::int32_t pid,

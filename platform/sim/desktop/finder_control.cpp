@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/desktop.h"
+#include "platform/sandbox.h"
 #include "platform/sim/desktop/finder_files.h"
 #include "platform/sim/desktop/finder_model.h"
 #include "platform/sim/desktop/finder_queue.h"
@@ -127,7 +128,9 @@ void setFinderShowsHiddenFiles(bool shows) {
 }
 
 std::vector<std::string> finderVisibleItems(const std::filesystem::path& folder) {
-    return sim::visibleItems(folder.string(), finderShowsHiddenFiles());
+    const bool showsHidden = finderShowsHiddenFiles();
+    const SandboxExemption finderIsNotSandboxed;
+    return sim::visibleItems(folder.string(), showsHidden);
 }
 
 std::filesystem::path desktopFolder() {

@@ -6,6 +6,7 @@
 #include "platform/fs.h"
 #include "platform/pasteboard.h"
 #include "platform/path.h"
+#include "platform/sandbox.h"
 #include "platform/sim/desktop/alert_state.h"
 #include "platform/sim/desktop/finder_files.h"
 #include "platform/sim/desktop/finder_model.h"
@@ -135,6 +136,8 @@ FinderKeyAction finderKeyAction(const Event& event) {
 
 void performFinderKeyAction(SessionState& state, SessionEffects& effects, FinderKeyAction action,
                             const std::filesystem::path& pasteboardFolder) {
+    // Finder is no sandboxed program, whichever process hands it the key.
+    const SandboxExemption finderIsNotSandboxed;
     switch (action) {
         case FinderKeyAction::PasteCopies:
             paste(state, false, pasteboardFolder);

@@ -1,6 +1,7 @@
 #include "platform/sim/desktop/launcher.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,16 @@ bool makePipe(Pipe& pipe) {
 
 // Only async-signal-safe calls from here until exec: the caller may have other threads.
 [[noreturn]] void runProgram(const char* path, char* const* argv, int statusFd) {
+    // The program starts with every signal at its default and none blocked, whatever the
+    // launching thread had set for itself.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        ::sigaction(signal, &defaults, nullptr);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
         ::dup2(null, STDIN_FILENO);

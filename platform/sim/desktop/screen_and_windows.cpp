@@ -1,8 +1,8 @@
 // Screens, the on-screen window list and Accessibility trust, as the programs read them.
 
-#include "platform/bundle.h"
 #include "platform/desktop.h"
 #include "platform/input.h"
+#include "platform/sim/desktop/applications.h"
 #include "platform/sim/desktop/processes.h"
 #include "platform/sim/desktop/state_store.h"
 
@@ -36,7 +36,7 @@ std::vector<WindowInfo> onScreenWindows() {
 }
 
 bool isProcessTrusted(bool prompt) {
-    const auto bundleIdentifier = Bundle::main().bundleIdentifier();
+    const auto bundleIdentifier = sim::programBundleIdentifier();
     const auto executable = sim::currentExecutablePath().string();
     return sim::withSession([&](sim::SessionState& state, sim::SessionEffects&) {
         const auto trusted = [&](const std::string& program) {

@@ -55,6 +55,17 @@ void announce(const SessionEffects& effects, const std::filesystem::path& stateF
     }
 }
 
+// The session keeps only the latest records of what programs posted, opened and shared.
+constexpr std::size_t kRecordsKept = 1000;
+
+template <typename T>
+void keepLatest(std::vector<T>& records) {
+    if (records.size() > kRecordsKept) {
+        records.erase(records.begin(),
+                      records.begin() + static_cast<std::ptrdiff_t>(records.size() - kRecordsKept));
+    }
+}
+
 class TransactionScope {
   public:
     TransactionScope() { insideTransaction = true; }
@@ -98,6 +109,9 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
         registerCurrentProcess(state, stateFolder);
         applyDueFinderActions(state, effects, stateFolder);
         change(state, effects);
+        keepLatest(state.opened);
+        keepLatest(state.shared);
+        keepLatest(state.eventLog);
         const Value after = encodeState(state);
         if (!(after == before)) {
             writePropertyListFile(file, after, PropertyListFormat::Binary);

@@ -5,6 +5,7 @@
 
 #include "platform/fs.h"
 #include "platform/image.h"
+#include "platform/sandbox.h"
 #include "platform/workspace.h"
 
 namespace platform {
@@ -50,7 +51,13 @@ std::optional<Data> asPNG(const Data& image) {
 }  // namespace
 
 Data Workspace::iconForFile(const std::string& path) const {
-    if (auto custom = fs::customIcon(path)) {
+    // The system draws icons of every item, also for a sandboxed program.
+    std::optional<Data> custom;
+    {
+        const SandboxExemption iconsAreTheSystems;
+        custom = fs::customIcon(path);
+    }
+    if (custom) {
         if (auto png = asPNG(*custom)) {
             return *png;
         }

@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/pasteboard.h"
+#include "platform/sandbox.h"
 #include "platform/url.h"
 #include "platform/workspace.h"
 #include "tests/platform/desktop/desktop_fixture.h"
@@ -104,6 +105,16 @@ TEST_F(FinderPaste, AFolderIsNeverPastedIntoItselfAndMissingItemsAreSkipped) {
     EXPECT_EQ(readFile(folder_ / "a.txt"), "alpha");
 }
 
+TEST_F(FinderPaste, FinderIsNotSandboxedWhoeverHandsItTheKey) {
+    enterSandbox({"com.example.sandboxed", {}});
+    ASSERT_FALSE(fs::copy(a_.string(), (destination_ / "direct.txt").string()).ok());
+
+    desktop::openFinderWindow(destination_);
+    putOnPasteboard({a_});
+    pressKey(keycode::V, kCommand);
+    EXPECT_EQ(readFile(destination_ / "a.txt"), "alpha");
+}
+
 TEST_F(FinderPaste, FileReferenceURLsFindTheirItems) {
     const auto reference = Url::fileUrl(a_.string()).fileReferenceUrl();
     ASSERT_TRUE(reference.has_value());
@@ -164,7 +175,7 @@ TEST_F(FinderPaste, ADelayedKeyIsHandledLaterAndTheNextKeyWaitsForIt) {
     desktop::openFinderWindow(destination_);
     putOnPasteboard({a_});
     const auto count = Pasteboard::general().changeCount();
-    desktop::setFinderKeyDelay(keycode::V, kCommand, std::chrono::milliseconds(150));
+    desktop::setFinderKeyDelay(keycode::V, kCommand, std::chrono::milliseconds(1500));
 
     pressKey(keycode::V, kCommand);
     pressKey(keycode::C, kCommandOption);  // no delay of its own, but it queues behind

@@ -108,14 +108,15 @@ TEST_F(Input, AlertVolumeChangesAreAnnounced) {
     ASSERT_EQ(setAlertVolume(0.5f), 0);
     EXPECT_EQ(readAlertVolume().status, 0);
     EXPECT_FLOAT_EQ(readAlertVolume().volume, 0.5f);
-    ASSERT_EQ(setAlertVolume(0.5f), 0);                       // no change, no announcement
-    ASSERT_EQ(runHelper({"volume", "0.001"}).exitStatus, 0);  // another process of the session
+    ASSERT_EQ(setAlertVolume(0.5f), 0);                  // no change, no announcement
+    const auto helper = runHelper({"volume", "0.001"});  // another process of the session
+    ASSERT_EQ(helper.exitStatus, 0) << helper.standardError;
     EXPECT_FLOAT_EQ(readAlertVolume().volume, 0.001f);
     playAlertSound();
 
     EXPECT_TRUE(runUntil([&] { return volumeChanges >= 2 && beeps >= 1; }));
     runUntil([] { return false; }, std::chrono::milliseconds(100));
-    EXPECT_EQ(volumeChanges, 2);
+    EXPECT_EQ(volumeChanges, 2) << helper.standardError;
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(desktop::alertSoundCount(), 1);
 }

@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/desktop.h"
 #include "platform/fs.h"
 #include "platform/image.h"
@@ -17,13 +14,6 @@ namespace {
 using namespace platform;
 using menuvia::testing::DesktopTest;
 namespace stdfs = std::filesystem;
-
-std::string commandLine(std::int32_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    return text;
-}
 
 constexpr const char* kClaimsText = R"(<key>CFBundleDocumentTypes</key>
   <array><dict><key>CFBundleTypeExtensions</key><array><string>txt</string></array></dict></array>)";
@@ -74,7 +64,9 @@ TEST_F(WorkspaceTest, LaunchingARunningApplicationActivatesIt) {
     EXPECT_EQ(running[0].bundlePath, editor.string());
     EXPECT_EQ(running[0].localizedName, "Editor");
     EXPECT_EQ(workspace.frontmostApplication()->pid, running[0].pid);
-    EXPECT_NE(commandLine(running[0].pid).find("sleep"), std::string::npos);
+    // The bundle's own program runs: it leaves its note.
+    const auto note = editor / "Contents/MacOS/Editor.arguments";
+    EXPECT_TRUE(runUntil([&] { return stdfs::exists(note); }));
 
     ASSERT_TRUE(workspace.launchApplicationWithBundleIdentifier(kFinderBundleIdentifier));
     EXPECT_EQ(workspace.frontmostApplication()->pid, desktop::finderPid());
