@@ -3,7 +3,12 @@
 function(menuvia_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Woverloaded-virtual
-                                           -Wnull-dereference -Wimplicit-fallthrough)
+                                           -Wimplicit-fallthrough)
+  # GCC 12 reports false -Wrestrict and -Wnull-dereference hits inside libstdc++'s own string
+  # and stream code at -O2 and above (GCC bug 105329 and relatives); they say nothing about ours.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(MENUVIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
