@@ -92,8 +92,9 @@ void setFinderShowsHiddenFiles(bool shows);
 std::vector<std::string> finderVisibleItems(const std::filesystem::path& folder);
 std::filesystem::path desktopFolder();
 
-// Finder handles the key (with these modifiers) that long after it arrives; later keys wait for
-// it, as they would in Finder's queue. Zero (the default) handles a key as it is posted.
+// Finder handles the key (with these modifiers) that long after it gets to it: keys wait in
+// Finder's queue, one at a time, so a key's delay runs from when the keys ahead of it are done.
+// Zero (the default) handles a key as it is posted when nothing waits before it.
 void setFinderKeyDelay(std::uint16_t keyCode, std::uint64_t modifiers,
                        std::chrono::milliseconds delay);
 std::size_t pendingFinderActionCount();

@@ -84,11 +84,12 @@ void deliverKeyToFinder(SessionState& state, SessionEffects& effects, const Even
         performFinderKeyAction(state, effects, action, pasteboardFolderFor(stateFolder));
         return;
     }
-    double due = monotonicSeconds() + delay;
+    // Finder works through its keys one at a time: the delay runs from when it gets to this one.
+    double start = monotonicSeconds();
     if (!pending.empty()) {
-        due = std::max(due, pending.back().dueTime);
+        start = std::max(start, pending.back().dueTime);
     }
-    pending.push_back({due, event});
+    pending.push_back({start + delay, event});
 }
 
 void applyDueFinderActions(SessionState& state, SessionEffects& effects,

@@ -1,7 +1,8 @@
 #pragma once
 
 // Finder's key queue. A key reaches Finder when it is posted; Finder handles it at once, or after
-// the delay configured for it, and keys that arrive meanwhile wait their turn. Delayed keys are
+// the delay configured for it, and keys that arrive meanwhile wait their turn: a key's delay
+// runs from when Finder is done with the keys ahead of it. Delayed keys are
 // kept in the session state, so whichever process of the session touches the state after they
 // are due handles them; the process that posted them also wakes to do so.
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/desktop.h"
 #include "platform/fs.h"
 #include "platform/input.h"
@@ -86,6 +88,26 @@ TEST_F(FinderSelection, CopyWithSelectionPutsTheItemsOnThePasteboard) {
               (std::vector{fileUrl(folder_ / "one.txt"), fileUrl(folder_ / "two.txt")}));
     EXPECT_EQ(board.string(), "one.txt\ntwo.txt");
     EXPECT_EQ(desktop::alertSoundCount(), 0);
+}
+
+TEST_F(FinderSelection, FinderHandlesItsKeysOneAfterAnother) {
+    // Finder takes a while for each key: a reader that watches the change count sees the path
+    // names before Command-C replaces them with the items.
+    desktop::setFinderSelection(window_, {"one.txt"});
+    desktop::setFinderKeyDelay(keycode::C, kCommandOption, std::chrono::milliseconds(300));
+    desktop::setFinderKeyDelay(keycode::C, kCommand, std::chrono::milliseconds(300));
+    auto board = Pasteboard::general();
+    const auto noted = board.clearContents();
+    pressKey(keycode::C, kCommandOption);
+    pressKey(keycode::C, kCommand);
+
+    for (int polls = 0; polls < 5000 && board.changeCount() == noted; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(board.string(), (folder_ / "one.txt").string());
+    ASSERT_TRUE(desktop::waitForFinderActions(std::chrono::seconds(5)));
+    EXPECT_EQ(board.changeCount(), noted + 2);
+    EXPECT_EQ(board.fileURLs(), std::vector{fileUrl(folder_ / "one.txt")});
 }
 
 TEST_F(FinderSelection, ClicksOnTheDesktopSelectItsItems) {
