@@ -4,6 +4,7 @@
 // reopening, opening files and termination. One per process; a fresh session resets it.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,7 +108,7 @@ class Application {
     bool terminated_ = false;
     bool active_ = false;
     int activations_ = 0;
-    std::vector<Window*> order_;  // visible windows, front first
+    std::deque<Window*> order_;  // visible windows, front first
     Window* key_ = nullptr;
     Window* main_ = nullptr;
     std::vector<Prompt*> modal_;

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/color.h"
@@ -32,8 +34,8 @@ class View : public UiObject {
     // The layer's background colour; none until set.
     bool wantsLayer() const { return wantsLayer_; }
     void setWantsLayer(bool wants) { wantsLayer_ = wants; }
-    const Color* backgroundColor() const { return hasBackground_ ? &background_ : nullptr; }
-    void setBackgroundColor(Color color);
+    const std::optional<Color>& backgroundColor() const { return background_; }
+    void setBackgroundColor(Color color) { background_ = std::move(color); }
 
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     // Adds view as the last subview, taking it out of its former superview.
@@ -61,8 +63,7 @@ class View : public UiObject {
     Rect frame_;
     bool hidden_ = false;
     bool wantsLayer_ = false;
-    bool hasBackground_ = false;
-    Color background_;
+    std::optional<Color> background_;
     std::vector<std::shared_ptr<View>> subviews_;
     View* superview_ = nullptr;
     Window* window_ = nullptr;  // set on a window's content view only

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -47,8 +48,8 @@ class Window : public UiObject {
     void setLevel(int level) { level_ = level; }
     bool isMovableByWindowBackground() const { return movableByBackground_; }
     void setMovableByWindowBackground(bool movable) { movableByBackground_ = movable; }
-    const Color* backgroundColor() const { return hasBackground_ ? &background_ : nullptr; }
-    void setBackgroundColor(Color color);
+    const std::optional<Color>& backgroundColor() const { return background_; }
+    void setBackgroundColor(Color color) { background_ = std::move(color); }
 
     View& contentView() const { return *content_; }
     const std::shared_ptr<View>& contentViewPointer() const { return content_; }
@@ -87,8 +88,7 @@ class Window : public UiObject {
     Rect frame_;
     int level_ = kNormalWindowLevel;
     bool movableByBackground_ = false;
-    bool hasBackground_ = false;
-    Color background_;
+    std::optional<Color> background_;
     std::shared_ptr<View> content_;
     View* initialFirstResponder_ = nullptr;
     WindowDelegate* delegate_ = nullptr;

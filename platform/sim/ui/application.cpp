@@ -104,7 +104,7 @@ bool Application::openFile(const std::string& path) {
 }
 
 std::vector<Window*> Application::orderedWindows() const {
-    return order_;
+    return {order_.begin(), order_.end()};
 }
 
 bool Application::sendAction(std::string_view action, UiObject& sender) {
@@ -114,7 +114,7 @@ bool Application::sendAction(std::string_view action, UiObject& sender) {
 
 void Application::windowOrderedFront(Window& window, bool makeKey) {
     std::erase(order_, &window);
-    order_.insert(order_.begin(), &window);
+    order_.push_front(&window);
     if (makeKey) {
         key_ = &window;
         main_ = &window;

@@ -203,7 +203,9 @@ std::string Expectation::describe() const {
     }
     out += " ->";
     for (const auto& step : steps_) {
-        out += " " + step.describe() + ";";
+        out += ' ';
+        out += step.describe();
+        out += ';';
     }
     if (steps_.empty()) {
         out += " cancel;";

@@ -140,7 +140,9 @@ std::string renderPrompt(Prompt& prompt) {
         renderMenuItems(*menu, "", out);
         return out;
     }
-    return "\n" + prompt.describe() + "\n";
+    std::string out = "\n";
+    out += prompt.describe();
+    return out + "\n";
 }
 
 std::string renderHint(Prompt& prompt) {

@@ -10,11 +10,6 @@ View::~View() {
     }
 }
 
-void View::setBackgroundColor(Color color) {
-    background_ = std::move(color);
-    hasBackground_ = true;
-}
-
 void View::addSubview(std::shared_ptr<View> view) {
     if (!view || view.get() == this) {
         return;

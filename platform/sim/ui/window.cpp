@@ -25,11 +25,6 @@ Window::~Window() {
     Application::shared().windowDestroyed(*this);
 }
 
-void Window::setBackgroundColor(Color color) {
-    background_ = std::move(color);
-    hasBackground_ = true;
-}
-
 void Window::setContentView(std::shared_ptr<View> view) {
     if (!view) {
         view = std::make_shared<View>(Rect{{0, 0}, frame_.size});

@@ -209,10 +209,14 @@ class AgentChoiceTest : public menuvia::testing::SessionTest {
         ::unsetenv("MENUVIA_USER_AGENT");
     }
     template <typename Agent>
-    static bool chooses(std::vector<const char*> arguments) {
-        arguments.insert(arguments.begin(), "MenuviaPro");
-        const auto agent =
-            chooseDefaultUserAgent(static_cast<int>(arguments.size()), arguments.data());
+    static bool chooses(const std::vector<const char*>& arguments) {
+        std::vector<const char*> argv;
+        argv.reserve(arguments.size() + 1);
+        argv.push_back("MenuviaPro");
+        for (const char* argument : arguments) {
+            argv.push_back(argument);
+        }
+        const auto agent = chooseDefaultUserAgent(static_cast<int>(argv.size()), argv.data());
         return std::dynamic_pointer_cast<Agent>(agent) != nullptr;
     }
     std::string script_;

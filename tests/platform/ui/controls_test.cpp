@@ -61,13 +61,12 @@ TEST(ViewTest, FindsViewsDepthFirstAndKnowsItsWindow) {
 
 TEST(ViewTest, LayerBackgroundColour) {
     View view;
-    EXPECT_EQ(view.backgroundColor(), nullptr);
+    EXPECT_FALSE(view.backgroundColor().has_value());
     view.setWantsLayer(true);
     view.setBackgroundColor(Color::named("systemGrayColor", 0.4));
-    ASSERT_NE(view.backgroundColor(), nullptr);
-    EXPECT_EQ(*view.backgroundColor(), Color::named("systemGrayColor").withAlpha(0.4));
+    EXPECT_EQ(view.backgroundColor(), Color::named("systemGrayColor").withAlpha(0.4));
     view.setBackgroundColor(Color::clear());
-    EXPECT_EQ(view.backgroundColor()->alpha, 0);
+    EXPECT_EQ(view.backgroundColor().value_or(Color::white()).alpha, 0.0);
 }
 
 struct ClickCase {
