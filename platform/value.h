@@ -115,13 +115,15 @@ class Value {
     // or has no such key, so lookups chain safely: action["Tag"].integerValue().
     const Value& operator[](std::string_view key) const;
     bool contains(std::string_view key) const;
-    void set(std::string_view key, Value value);  // makes this a dictionary when it is null
+    // Makes this a dictionary when it is null; a null value removes the key (a property list
+    // cannot hold one). Does nothing to a value of another type.
+    void set(std::string_view key, Value value);
     void remove(std::string_view key);
 
     // Array access: a shared null value when out of range or not an array.
     const Value& at(std::size_t index) const;
     std::size_t size() const;  // element count of an array or dictionary, else 0
-    void append(Value value);  // makes this an array when it is null
+    void append(Value value);  // makes this an array when it is null; other types stay
 
     friend bool operator==(const Value&, const Value&) = default;
 
