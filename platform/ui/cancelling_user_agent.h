@@ -9,13 +9,7 @@ namespace platform::ui {
 
 class CancellingUserAgent : public UserAgent {
   public:
-    void answerAlert(Alert& alert) override;
-    void answerOpenPanel(OpenPanel& panel) override;
-    void answerSavePanel(SavePanel& panel) override;
-    void answerMenu(Menu& menu) override;
-
-  private:
-    void cancel(Prompt& prompt);
+    void answerPrompt(Prompt& prompt) override;
 };
 
 }  // namespace platform::ui

@@ -133,10 +133,7 @@ class ScriptedUserAgent : public UserAgent {
     Expectation& expectPanel(TextMatch message = {});
     Expectation& expectMenu();
 
-    void answerAlert(Alert& alert) override;
-    void answerOpenPanel(OpenPanel& panel) override;
-    void answerSavePanel(SavePanel& panel) override;
-    void answerMenu(Menu& menu) override;
+    void answerPrompt(Prompt& prompt) override;
 
     // Moves the other agent's expectations to the end of this one's.
     void appendExpectationsOf(ScriptedUserAgent&& other);
@@ -154,7 +151,6 @@ class ScriptedUserAgent : public UserAgent {
     void setLogsFailures(bool logs) { logsFailures_ = logs; }
 
   private:
-    void answer(Prompt& prompt);
     void fail(std::string message);
     std::string carryOut(const Expectation::Step& step, Prompt& prompt);
 

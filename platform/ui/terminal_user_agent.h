@@ -31,17 +31,13 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     static std::shared_ptr<TerminalUserAgent> create();
     ~TerminalUserAgent() override;
 
-    void answerAlert(Alert& alert) override;
-    void answerOpenPanel(OpenPanel& panel) override;
-    void answerSavePanel(SavePanel& panel) override;
-    void answerMenu(Menu& menu) override;
+    void answerPrompt(Prompt& prompt) override;
     bool answersLater() const override { return true; }
     void promptClosed(const Prompt& prompt) override;
 
   private:
     struct Input;
     TerminalUserAgent(int inputFd, std::ostream& out);
-    void ask(Prompt& prompt);
     void startReading();
     void handleInput();
     void showCurrent();

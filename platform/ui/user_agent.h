@@ -21,10 +21,13 @@ class UserAgent {
   public:
     virtual ~UserAgent() = default;
 
-    virtual void answerAlert(Alert& alert) = 0;
-    virtual void answerOpenPanel(OpenPanel& panel) = 0;
-    virtual void answerSavePanel(SavePanel& panel) = 0;
-    virtual void answerMenu(Menu& menu) = 0;
+    // Every kind of prompt, when the agent answers them alike.
+    virtual void answerPrompt(Prompt& prompt) = 0;
+    // One kind of prompt; each goes to answerPrompt unless the agent treats it apart.
+    virtual void answerAlert(Alert& alert);
+    virtual void answerOpenPanel(OpenPanel& panel);
+    virtual void answerSavePanel(SavePanel& panel);
+    virtual void answerMenu(Menu& menu);
 
     // True when the agent may leave a prompt showing and answer it later from the run loop.
     // A prompt that an agent without later answers leaves unanswered is dismissed.

@@ -1,9 +1,21 @@
-#include "panel_accessory.h"
+#include "accessory.h"
 
 #include "describe_text.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/panels.h"
 
 namespace platform::ui::detail {
+
+View* accessoryOf(Prompt& prompt) {
+    if (auto* alert = dynamic_cast<Alert*>(&prompt)) {
+        return alert->accessoryView().get();
+    }
+    if (auto* panel = dynamic_cast<SavePanel*>(&prompt)) {
+        return panel->accessoryView().get();
+    }
+    return nullptr;
+}
 
 std::string describeAccessory(View& accessory) {
     std::string out;

@@ -1,7 +1,7 @@
 #include "platform/ui/alert.h"
 
+#include "accessory.h"
 #include "describe_text.h"
-#include "panel_accessory.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/user_agent.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "accessory.h"
 #include "describe_text.h"
-#include "panel_accessory.h"
 #include "panel_choice.h"
 #include "panel_paths.h"
 #include "platform/sandbox.h"

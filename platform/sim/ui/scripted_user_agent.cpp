@@ -1,5 +1,6 @@
 #include "platform/ui/scripted_user_agent.h"
 
+#include "accessory.h"
 #include "describe_text.h"
 #include "platform/log.h"
 #include "platform/ui/alert.h"
@@ -30,20 +31,9 @@ PromptRecord recordOf(const Prompt& prompt) {
     return record;
 }
 
-// The accessory view of an alert or a panel.
-View* accessoryOf(Prompt& prompt) {
-    if (auto* alert = dynamic_cast<Alert*>(&prompt)) {
-        return alert->accessoryView().get();
-    }
-    if (auto* panel = dynamic_cast<SavePanel*>(&prompt)) {
-        return panel->accessoryView().get();
-    }
-    return nullptr;
-}
-
 template <typename T>
 T* findInAccessory(Prompt& prompt, const std::function<bool(const T&)>& accept) {
-    View* accessory = accessoryOf(prompt);
+    View* accessory = detail::accessoryOf(prompt);
     return accessory != nullptr ? accessory->find<T>(accept) : nullptr;
 }
 
@@ -210,23 +200,7 @@ std::string ScriptedUserAgent::carryOut(const Expectation::Step& step, Prompt& p
     return {};
 }
 
-void ScriptedUserAgent::answerAlert(Alert& alert) {
-    answer(alert);
-}
-
-void ScriptedUserAgent::answerOpenPanel(OpenPanel& panel) {
-    answer(panel);
-}
-
-void ScriptedUserAgent::answerSavePanel(SavePanel& panel) {
-    answer(panel);
-}
-
-void ScriptedUserAgent::answerMenu(Menu& menu) {
-    answer(menu);
-}
-
-void ScriptedUserAgent::answer(Prompt& prompt) {
+void ScriptedUserAgent::answerPrompt(Prompt& prompt) {
     const std::size_t recordIndex = shown_.size();
     shown_.push_back(recordOf(prompt));
     if (expectations_.empty() || !expectations_.front().matches(prompt)) {

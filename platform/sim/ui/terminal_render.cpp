@@ -1,5 +1,6 @@
 #include "terminal_render.h"
 
+#include "accessory.h"
 #include "describe_text.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
@@ -10,16 +11,6 @@ namespace platform::ui::detail {
 namespace {
 
 constexpr const char* kIndent = "    ";
-
-View* accessoryOf(Prompt& prompt) {
-    if (auto* alert = dynamic_cast<Alert*>(&prompt)) {
-        return alert->accessoryView().get();
-    }
-    if (auto* panel = dynamic_cast<SavePanel*>(&prompt)) {
-        return panel->accessoryView().get();
-    }
-    return nullptr;
-}
 
 std::string renderAccessory(View* accessory) {
     if (accessory == nullptr) {
@@ -146,7 +137,7 @@ std::string renderPrompt(Prompt& prompt) {
 }
 
 std::string renderHint(Prompt& prompt) {
-    const bool hasAccessoryButtons = !accessoryButtons(accessoryOf(prompt)).empty();
+    const bool hasAccessoryButtons = !accessoryButtons(detail::accessoryOf(prompt)).empty();
     const std::string accessory = hasAccessoryButtons ? ", bN clicks button N" : "";
     if (auto* alert = dynamic_cast<Alert*>(&prompt)) {
         const std::string first = alert->buttons().empty() ? "OK" : alert->buttons()[0]->title();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "accessory.h"
 #include "platform/runloop.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
@@ -49,20 +50,10 @@ std::optional<std::string> commandArgument(const std::string& line, char command
     return line.size() > 2 ? line.substr(2) : std::string();
 }
 
-View* accessoryOf(Prompt& prompt) {
-    if (auto* alert = dynamic_cast<Alert*>(&prompt)) {
-        return alert->accessoryView().get();
-    }
-    if (auto* panel = dynamic_cast<SavePanel*>(&prompt)) {
-        return panel->accessoryView().get();
-    }
-    return nullptr;
-}
-
 // The accessory commands every alert and panel takes: bN, p TITLE, t TEXT. Returns whether the
 // line was one of them, with what happened in report.
 bool answerAccessoryLine(Prompt& prompt, const std::string& line, std::string& report) {
-    View* accessory = accessoryOf(prompt);
+    View* accessory = detail::accessoryOf(prompt);
     if (auto number = accessoryButtonNumber(line)) {
         const auto buttons = detail::accessoryButtons(accessory);
         if (*number < 1 || static_cast<std::size_t>(*number) > buttons.size()) {
@@ -120,23 +111,7 @@ void TerminalUserAgent::say(const std::string& text) {
     out_ << text << std::flush;
 }
 
-void TerminalUserAgent::answerAlert(Alert& alert) {
-    ask(alert);
-}
-
-void TerminalUserAgent::answerOpenPanel(OpenPanel& panel) {
-    ask(panel);
-}
-
-void TerminalUserAgent::answerSavePanel(SavePanel& panel) {
-    ask(panel);
-}
-
-void TerminalUserAgent::answerMenu(Menu& menu) {
-    ask(menu);
-}
-
-void TerminalUserAgent::ask(Prompt& prompt) {
+void TerminalUserAgent::answerPrompt(Prompt& prompt) {
     // A modal prompt or a menu stops everything else, so it is answered first; sheets and
     // panels begun on their own wait for their turn.
     const bool blocks = prompt.presentation() == Presentation::Modal ||

@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "platform/ui/alert.h"
 #include "platform/ui/cancelling_user_agent.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/panels.h"
 
 namespace platform::ui {
 namespace {
@@ -18,6 +21,22 @@ Installed& installed() {
 }
 
 }  // namespace
+
+void UserAgent::answerAlert(Alert& alert) {
+    answerPrompt(alert);
+}
+
+void UserAgent::answerOpenPanel(OpenPanel& panel) {
+    answerPrompt(panel);
+}
+
+void UserAgent::answerSavePanel(SavePanel& panel) {
+    answerPrompt(panel);
+}
+
+void UserAgent::answerMenu(Menu& menu) {
+    answerPrompt(menu);
+}
 
 std::shared_ptr<UserAgent> currentUserAgent() {
     Installed& slot = installed();

@@ -134,9 +134,7 @@ class LaterAgent : public UserAgent {
     void answerAlert(Alert& alert) override {
         platform::RunLoop::main().post([&alert] { alert.pressButton(std::size_t{1}); });
     }
-    void answerOpenPanel(OpenPanel&) override {}
-    void answerSavePanel(SavePanel&) override {}
-    void answerMenu(Menu&) override {}
+    void answerPrompt(Prompt&) override {}
     bool answersLater() const override { return true; }
 };
 
@@ -170,10 +168,7 @@ TEST_F(ApplicationTest, TerminationEndsAWaitingModalRun) {
 TEST_F(ApplicationTest, AgentThatLeavesAPromptUnansweredGetsItDismissed) {
     class ForgetfulAgent : public UserAgent {
       public:
-        void answerAlert(Alert&) override {}
-        void answerOpenPanel(OpenPanel&) override {}
-        void answerSavePanel(SavePanel&) override {}
-        void answerMenu(Menu&) override {}
+        void answerPrompt(Prompt&) override {}
     };
     ScopedUserAgent installed(std::make_shared<ForgetfulAgent>());
     Alert alert;
