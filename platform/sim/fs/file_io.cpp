@@ -37,7 +37,8 @@ Status write(const std::string& path, const void* bytes, std::size_t size, Write
     if (auto refused = sim::fs::refusal(path, Access::Write, Follow::NotFinalLink, kWriteVerb)) {
         return *refused;
     }
-    const int error = sim::fs::writeAtomically(path, bytes, size, mode == WriteMode::CreateOnly);
+    const int error =
+        sim::fs::writeAtomically(path, bytes, size, {.createOnly = mode == WriteMode::CreateOnly});
     if (error != 0) {
         return errorFromErrno(error, path, kWriteVerb);
     }

@@ -46,7 +46,7 @@ int writeLines(const std::string& file, const std::vector<std::string>& lines) {
         text += line;
         text += '\n';
     }
-    return writeAtomically(file, text.data(), text.size(), false);
+    return writeAtomically(file, text.data(), text.size());
 }
 
 // The folder and name an entry is listed under.

@@ -165,11 +165,11 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
-int writeAtomically(const std::string& path, const void* data, std::size_t size, bool createOnly) {
+int writeAtomically(const std::string& path, const void* data, std::size_t size, AtomicWrite how) {
     const std::string temporary = temporarySiblingName(path::deletingLastComponent(path));
     mode_t mode = 0666;
     struct stat existing {};
-    const bool replacing = !createOnly && ::stat(path.c_str(), &existing) == 0;
+    const bool replacing = !how.createOnly && ::stat(path.c_str(), &existing) == 0;
     const UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!fd) {
         return errno;
@@ -179,11 +179,11 @@ int writeAtomically(const std::string& path, const void* data, std::size_t size,
         ::fchmod(fd.get(), mode);
     }
     int error = writeAll(fd.get(), data, size);
-    if (error == 0 && ::fsync(fd.get()) != 0) {
+    if (error == 0 && how.flushToDisk && ::fsync(fd.get()) != 0) {
         error = errno;
     }
     if (error == 0) {
-        if (createOnly) {
+        if (how.createOnly) {
             error = renameNoReplace(temporary, path);
         } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
             error = errno;

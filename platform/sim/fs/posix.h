@@ -43,10 +43,18 @@ platform::fs::Error unusablePathError(const std::string& path, const std::string
 // The path made absolute against the current folder (lexically, no links resolved).
 std::string absolutePath(const std::string& path);
 
-// Writes data to a temporary file beside path and renames it into place. With createOnly the
-// rename fails (EEXIST) when something is already there; otherwise an existing file's
+struct AtomicWrite {
+    // Fail (EEXIST) when something is already at the path, instead of replacing it.
+    bool createOnly = false;
+    // Flush the data to disk before it is renamed into place. Caches that can be rebuilt
+    // skip it: a crash loses them whole, never leaves them half-written.
+    bool flushToDisk = true;
+};
+
+// Writes data to a temporary file beside path and renames it into place. A replaced file's
 // permissions are kept. 0 or the errno value; nothing changes at path on failure.
-int writeAtomically(const std::string& path, const void* data, std::size_t size, bool createOnly);
+int writeAtomically(const std::string& path, const void* data, std::size_t size,
+                    AtomicWrite how = {});
 
 // renameat2 with RENAME_NOREPLACE; falls back to link + unlink where the file system lacks it.
 int renameNoReplace(const std::string& from, const std::string& to);

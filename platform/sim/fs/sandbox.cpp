@@ -21,12 +21,17 @@ namespace {
 struct SandboxState {
     std::mutex mutex;
     std::optional<SandboxProfile> profile;
+    // The profile's own locations as real paths, resolved once when the sandbox is entered.
+    std::vector<std::string> writableLocations;
+    std::vector<std::string> readOnlyLocations;
     std::multiset<std::string> scopes;
     std::vector<std::string> readable;
 
     void reset() {
         std::lock_guard lock(mutex);
         profile.reset();
+        writableLocations.clear();
+        readOnlyLocations.clear();
         scopes.clear();
         readable.clear();
     }
@@ -48,16 +53,20 @@ std::optional<std::string> canonical(const std::string& path) {
     return sim::fs::canonicalPath(path, sim::fs::Follow::Links, ignored);
 }
 
-void appendCanonical(std::vector<std::string>& roots, const std::string& path) {
-    if (auto resolved = canonical(path)) {
-        roots.push_back(std::move(*resolved));
+std::vector<std::string> canonicalAll(const std::vector<std::string>& paths) {
+    std::vector<std::string> resolved;
+    for (const auto& path : paths) {
+        if (auto real = canonical(path)) {
+            resolved.push_back(std::move(*real));
+        }
     }
+    return resolved;
 }
 
 // What the checks need, copied out so that no lock is held while they look at the disk.
 struct Confinement {
-    SandboxProfile profile;
-    std::vector<std::string> scopes;
+    std::string bundleIdentifier;
+    std::vector<std::string> writable;
     std::vector<std::string> readable;
 };
 
@@ -67,29 +76,19 @@ std::optional<Confinement> currentConfinement() {
     if (!s.profile) {
         return std::nullopt;
     }
-    return Confinement{*s.profile, {s.scopes.begin(), s.scopes.end()}, s.readable};
-}
-
-// The folders this process may touch, as real paths.
-std::vector<std::string> allowedRoots(const Confinement& confinement, sim::fs::Access access) {
-    std::vector<std::string> roots;
-    for (const auto& location : sim::fs::writableSandboxLocations(confinement.profile)) {
-        appendCanonical(roots, location);
-    }
-    roots.insert(roots.end(), confinement.scopes.begin(), confinement.scopes.end());
-    if (access == sim::fs::Access::Read) {
-        for (const auto& location : sim::fs::readableSandboxLocations(confinement.profile)) {
-            appendCanonical(roots, location);
-        }
-        roots.insert(roots.end(), confinement.readable.begin(), confinement.readable.end());
-    }
-    return roots;
+    Confinement confinement{s.profile->bundleIdentifier, s.writableLocations, s.readOnlyLocations};
+    confinement.writable.insert(confinement.writable.end(), s.scopes.begin(), s.scopes.end());
+    confinement.readable.insert(confinement.readable.end(), s.readable.begin(), s.readable.end());
+    return confinement;
 }
 
 bool allowed(const Confinement& confinement, const std::string& realPath, sim::fs::Access access) {
-    const auto roots = allowedRoots(confinement, access);
-    return std::any_of(roots.begin(), roots.end(),
-                       [&](const std::string& root) { return path::isInside(realPath, root); });
+    auto contains = [&realPath](const std::vector<std::string>& roots) {
+        return std::any_of(roots.begin(), roots.end(),
+                           [&](const std::string& root) { return path::isInside(realPath, root); });
+    };
+    return contains(confinement.writable) ||
+           (access == sim::fs::Access::Read && contains(confinement.readable));
 }
 
 }  // namespace
@@ -102,12 +101,16 @@ SandboxExemption::~SandboxExemption() {
 }
 
 void enterSandbox(const SandboxProfile& profile) {
+    sim::fs::prepareSandboxContainer(profile);
+    auto writable = canonicalAll(sim::fs::writableSandboxLocations(profile));
+    auto readOnly = canonicalAll(sim::fs::readableSandboxLocations(profile));
     auto& s = state();
     {
         std::lock_guard lock(s.mutex);
         s.profile = profile;
+        s.writableLocations = std::move(writable);
+        s.readOnlyLocations = std::move(readOnly);
     }
-    sim::fs::prepareSandboxContainer(profile);
     log::info("Sandbox: entered as {}", profile.bundleIdentifier);
 }
 
@@ -186,7 +189,7 @@ std::optional<platform::fs::Error> sandboxRefusal(const std::string& path, Acces
     if (allowed(*confinement, *realPath, access)) {
         return std::nullopt;
     }
-    log::warning("Sandbox: {} deny file-{} {}", confinement->profile.bundleIdentifier,
+    log::warning("Sandbox: {} deny file-{} {}", confinement->bundleIdentifier,
                  access == Access::Read ? "read" : "write", *realPath);
     return platform::fs::makeError(platform::fs::ErrorCode::NotPermitted, EPERM, path, verb);
 }

@@ -43,7 +43,7 @@ int writeSidecar(const std::string& file, const Value& contents) {
         return ::unlink(file.c_str()) == 0 || errno == ENOENT ? 0 : errno;
     }
     const Data bytes = serializePropertyList(contents, PropertyListFormat::Binary);
-    return writeAtomically(file, bytes.data(), bytes.size(), false);
+    return writeAtomically(file, bytes.data(), bytes.size());
 }
 
 // The attributes of the item's entry when it is really this item's.
