@@ -56,7 +56,7 @@ void announce(const SessionEffects& effects, const std::filesystem::path& stateF
 }
 
 // The session keeps only the latest records of what programs posted, opened and shared.
-constexpr std::size_t kRecordsKept = 1000;
+constexpr std::size_t kRecordsKept = 256;
 
 template <typename T>
 void keepLatest(std::vector<T>& records) {
