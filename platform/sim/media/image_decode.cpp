@@ -68,47 +68,35 @@ const ImageReader* readerForData(std::span<const std::uint8_t> data, ImageFormat
     return reader;
 }
 
-void report(std::string* error, std::string message) {
-    if (error != nullptr) {
-        *error = std::move(message);
+// Runs one step of the data's reader (probe or decode), naming the format in any failure.
+template <typename Result>
+std::optional<Result> readWith(std::span<const std::uint8_t> data, std::string* error,
+                               std::optional<Result> (*ImageReader::*step)(sim::media::Bytes,
+                                                                           std::string&)) {
+    std::string failure;
+    ImageFormat format = ImageFormat::Unknown;
+    std::optional<Result> result;
+    if (const ImageReader* reader = readerForData(data, format, failure)) {
+        result = (reader->*step)(data, failure);
+        if (!result) {
+            failure = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
+        }
     }
+    if (!result && error != nullptr) {
+        *error = std::move(failure);
+    }
+    return result;
 }
 
 }  // namespace
 
 std::optional<ImageProperties> readImageProperties(std::span<const std::uint8_t> data,
                                                    std::string* error) {
-    std::string failure;
-    ImageFormat format = ImageFormat::Unknown;
-    const ImageReader* reader = readerForData(data, format, failure);
-    std::optional<ImageProperties> properties;
-    if (reader != nullptr) {
-        properties = reader->probe(data, failure);
-        if (!properties) {
-            failure = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
-        }
-    }
-    if (!properties) {
-        report(error, failure);
-    }
-    return properties;
+    return readWith(data, error, &ImageReader::probe);
 }
 
 std::optional<Bitmap> decodeImage(std::span<const std::uint8_t> data, std::string* error) {
-    std::string failure;
-    ImageFormat format = ImageFormat::Unknown;
-    const ImageReader* reader = readerForData(data, format, failure);
-    std::optional<Bitmap> bitmap;
-    if (reader != nullptr) {
-        bitmap = reader->decode(data, failure);
-        if (!bitmap) {
-            failure = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
-        }
-    }
-    if (!bitmap) {
-        report(error, failure);
-    }
-    return bitmap;
+    return readWith(data, error, &ImageReader::decode);
 }
 
 }  // namespace platform

@@ -161,15 +161,19 @@ class JpegWriter {
     unsigned long size = 0;
 };
 
+bool readCheckedHeader(JpegReader& reader, std::string& error) {
+    if (!reader.readHeader()) {
+        error = reader.errors.message;
+        return false;
+    }
+    return checkImageSize(reader.info.image_width, reader.info.image_height, error);
+}
+
 }  // namespace
 
 std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
     JpegReader reader(data);
-    if (!reader.readHeader()) {
-        error = reader.errors.message;
-        return std::nullopt;
-    }
-    if (!checkImageSize(reader.info.image_width, reader.info.image_height, error)) {
+    if (!readCheckedHeader(reader, error)) {
         return std::nullopt;
     }
     return ImageProperties{ImageFormat::JPEG, int(reader.info.image_width),
@@ -178,11 +182,7 @@ std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
 
 std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error) {
     JpegReader reader(data);
-    if (!reader.readHeader()) {
-        error = reader.errors.message;
-        return std::nullopt;
-    }
-    if (!checkImageSize(reader.info.image_width, reader.info.image_height, error)) {
+    if (!readCheckedHeader(reader, error)) {
         return std::nullopt;
     }
     if (!reader.start()) {

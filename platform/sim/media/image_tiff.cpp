@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/sim/media/image_codecs.h"
 #include "platform/sim/media/image_rows.h"
@@ -188,38 +189,49 @@ void describe(TIFF* tiff, const Bitmap& packed) {
     }
 }
 
+// A TIFF open for reading whose first image has a size the platform accepts. The handle reads
+// through the memory file, so both stay where they are.
+struct OpenTiff {
+    TiffMemoryFile file;
+    TiffHandle tiff;
+    TiffLayout layout;
+};
+
+std::unique_ptr<OpenTiff> openChecked(Bytes data, std::string& error) {
+    auto open = std::make_unique<OpenTiff>();
+    open->file.input = data;
+    open->tiff = openTiff(open->file, "rm");
+    if (!open->tiff) {
+        error = open->file.error;
+        return nullptr;
+    }
+    open->layout = layoutOf(open->tiff.get());
+    if (!checkImageSize(open->layout.width, open->layout.height, error)) {
+        return nullptr;
+    }
+    return open;
+}
+
 }  // namespace
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error) {
-    TiffMemoryFile file;
-    file.input = data;
-    TiffHandle tiff = openTiff(file, "rm");
-    if (!tiff) {
-        error = file.error;
+    std::unique_ptr<OpenTiff> open = openChecked(data, error);
+    if (!open) {
         return std::nullopt;
     }
-    TiffLayout layout = layoutOf(tiff.get());
-    if (!checkImageSize(layout.width, layout.height, error)) {
-        return std::nullopt;
-    }
-    return ImageProperties{ImageFormat::TIFF, int(layout.width), int(layout.height),
-                           layout.alpha != AlphaInfo::None};
+    return ImageProperties{ImageFormat::TIFF, int(open->layout.width), int(open->layout.height),
+                           open->layout.alpha != AlphaInfo::None};
 }
 
 std::optional<Bitmap> decodeTiff(Bytes data, std::string& error) {
-    TiffMemoryFile file;
-    file.input = data;
-    TiffHandle tiff = openTiff(file, "rm");
-    if (!tiff) {
-        error = file.error;
+    std::unique_ptr<OpenTiff> open = openChecked(data, error);
+    if (!open) {
         return std::nullopt;
     }
-    TiffLayout layout = layoutOf(tiff.get());
-    if (!checkImageSize(layout.width, layout.height, error)) {
-        return std::nullopt;
-    }
-    return readsAsStored(tiff.get(), layout) ? readStoredRows(tiff.get(), layout, file, error)
-                                             : readThroughRgba(tiff.get(), layout, file, error);
+    TIFF* tiff = open->tiff.get();
+    return readsAsStored(tiff, open->layout)
+               ? readStoredRows(tiff, open->layout, open->file, error)
+               : readThroughRgba(tiff, open->layout, open->file, error);
 }
 
 std::optional<Encoded> encodeTiff(const Bitmap& bitmap, std::string& error) {

@@ -13,7 +13,7 @@ std::string describe(VP8StatusCode status) {
         case VP8_STATUS_OUT_OF_MEMORY:
             return "out of memory";
         case VP8_STATUS_UNSUPPORTED_FEATURE:
-            return "the file uses a feature that is not supported (such as animation)";
+            return "the file uses a feature that is not supported";
         case VP8_STATUS_NOT_ENOUGH_DATA:
             return "the image data is truncated";
         default:
@@ -29,6 +29,10 @@ std::optional<WebPBitstreamFeatures> readFeatures(Bytes data, std::string& error
         return std::nullopt;
     }
     if (!checkImageSize(features.width, features.height, error)) {
+        return std::nullopt;
+    }
+    if (features.has_animation) {
+        error = "animated WebP images are not supported";
         return std::nullopt;
     }
     return features;

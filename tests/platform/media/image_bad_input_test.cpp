@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/image.h"
+#include "platform/task.h"
 #include "tests/platform/media/image_fixtures.h"
 
 // Damaged, empty, lying and oversized files: each gives a clear error and no image, and none
@@ -202,6 +203,25 @@ TEST_P(BadImages, DecodeTakesNoMemoryForPixelsThatAreNotThere) {
 
 INSTANTIATE_TEST_SUITE_P(Image, BadImages, ::testing::ValuesIn(badInputs()),
                          [](const auto& test) { return test.param.name; });
+
+TEST(AnimatedWebp, IsRefusedWithAClearError) {
+    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "animation";
+    std::filesystem::create_directories(folder);
+    writeBytes(folder / "one.png", pngFromStb(pattern()));
+    writeBytes(folder / "two.png", pngFromStb(pattern(true)));
+    platform::TaskOptions options;
+    options.captureOutput = true;
+    platform::TaskResult made =
+        platform::runTask("/usr/bin/img2webp",
+                          {"-lossless", (folder / "one.png").string(),
+                           (folder / "two.png").string(), "-o", (folder / "both.webp").string()},
+                          options);
+    ASSERT_TRUE(made.succeeded()) << "img2webp (package webp): " << made.launchError
+                                  << made.standardError;
+    std::string error;
+    EXPECT_FALSE(platform::decodeImage(readBytes(folder / "both.webp"), &error));
+    EXPECT_NE(error.find("animated WebP"), std::string::npos) << error;
+}
 
 TEST(ImageProperties, RefuseWhatTheDecoderRefuses) {
     std::string error;
