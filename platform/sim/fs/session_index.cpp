@@ -88,24 +88,31 @@ std::vector<Entry> readLog(const std::string& file) {
     return entries;
 }
 
-// Rewrites the log with the latest sighting of the most recently seen items.
+// Rewrites the log with the latest sighting of the most recently seen items, leaving it at
+// most half the compaction size so that compactions stay rare.
 void compact(const std::string& file) {
     const auto entries = readLog(file);
     std::map<IdentityKey, std::size_t> latest;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         latest[entries[i].key] = i;
     }
-    std::vector<bool> keep(entries.size(), false);
-    for (const auto& [key, index] : latest) {
-        keep[index] = true;
+    std::vector<std::string> newestFirst;
+    std::size_t bytes = 0;
+    for (std::size_t i = entries.size(); i-- > 0 && newestFirst.size() < kItemsKept;) {
+        if (latest[entries[i].key] != i) {
+            continue;
+        }
+        std::string line = lineFor(entries[i].key, entries[i].sighting);
+        bytes += line.size();
+        if (bytes > static_cast<std::size_t>(kCompactionSize / 2)) {
+            break;
+        }
+        newestFirst.push_back(std::move(line));
     }
     std::string text;
-    std::size_t kept = 0;
-    for (std::size_t i = entries.size(); i-- > 0 && kept < kItemsKept;) {
-        if (keep[i]) {
-            text.insert(0, lineFor(entries[i].key, entries[i].sighting));
-            ++kept;
-        }
+    text.reserve(bytes);
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
+        text += *it;
     }
     writeAtomically(file, text.data(), text.size(), {.flushToDisk = false});
 }
