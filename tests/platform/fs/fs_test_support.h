@@ -34,10 +34,6 @@ class FsTest : public SessionTest {
     }
 };
 
-inline std::string describe(const platform::fs::Status& status) {
-    return status.ok() ? "ok" : status.error().message;
-}
-
 #define EXPECT_OK(expression)                                               \
     do {                                                                    \
         const auto& menuviaStatus_ = (expression);                          \
