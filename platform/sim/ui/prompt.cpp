@@ -37,20 +37,30 @@ ModalResponse Prompt::runPrompt(Presentation how) {
     return response_.value_or(kModalResponseAbort);
 }
 
+namespace {
+
+// A prompt that cannot be shown still answers, so that the code waiting on it goes on.
+void answerAborted(std::function<void(ModalResponse)> completion) {
+    RunLoop::main().post([completion = std::move(completion)] {
+        if (completion) {
+            completion(kModalResponseAbort);
+        }
+    });
+}
+
+}  // namespace
+
 void Prompt::beginPrompt(Presentation how, Window* parent,
                          std::function<void(ModalResponse)> completion) {
     std::shared_ptr<Prompt> self = weak_from_this().lock();
     if (!self) {
         log::error("{} was begun without being shared; it ends at once", describe());
-        RunLoop::main().post([completion = std::move(completion)] {
-            if (completion) {
-                completion(kModalResponseAbort);
-            }
-        });
+        answerAborted(std::move(completion));
         return;
     }
     if (showing_) {
         log::error("{} is already showing; beginning it again ends at once", describe());
+        answerAborted(std::move(completion));
         return;
     }
     presentation_ = how;

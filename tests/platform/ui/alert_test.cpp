@@ -174,6 +174,18 @@ TEST_F(AlertTest, SheetOfAnUnsharedAlertEndsAbortedInsteadOfDangling) {
     EXPECT_EQ(window.attachedSheet(), nullptr);
 }
 
+TEST_F(AlertTest, BeginningAShowingAlertAgainEndsTheSecondAborted) {
+    Window window(Rect{0, 0, 300, 200});
+    auto alert = tipAlert();
+    agent_->expectAlert(kTip).press(1);
+    std::vector<ModalResponse> answers;
+    alert->beginSheetModalForWindow(window, [&](ModalResponse r) { answers.push_back(r); });
+    alert->beginSheetModalForWindow(window, [&](ModalResponse r) { answers.push_back(r); });
+    drain();
+    EXPECT_EQ(answers, (std::vector<ModalResponse>{kModalResponseAbort, kAlertFirstButtonReturn}));
+    EXPECT_TRUE(agentSatisfied(*agent_));
+}
+
 struct NameCase {
     const char* name;
     int button;

@@ -152,7 +152,8 @@ TEST_F(MenuTest, RecordListsEveryTitlePath) {
 
 TEST_F(MenuTest, ItemsKeepTheirFields) {
     Menu menu("Custom Icon of Folder/File");
-    MenuItem& item = menu.addItem("Delete Custom Icon", "cancelCustomIcon:");
+    auto held = std::make_shared<MenuItem>("Delete Custom Icon", "cancelCustomIcon:");
+    MenuItem& item = menu.addItem(held);
     item.setTag(0);
     MenuItem& second = menu.addItem("Blue", "customIcon:");
     second.setTag(1);
