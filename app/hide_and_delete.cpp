@@ -1,45 +1,156 @@
+// Changes to items in place: hide and unhide, Finder's hidden-files toggle, write permission,
+// permanent deletion, and the extension-hidden attribute.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/access/grant_keeper.h"
+#include "app/action_dictionary.h"
 #include "app/app_delegate.h"
-#include "app/not_available.h"
+#include "app/util/accessibility_alert.h"
+#include "app/util/synthetic_input.h"
+#include "platform/bundle.h"
+#include "platform/defaults.h"
+#include "platform/fs.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/path.h"
+#include "platform/ui/alert.h"
 
 namespace menuvia {
+namespace {
+
+namespace ui = platform::ui;
+
+// Owner read and write, everyone else read: the mode given to files and folders alike.
+constexpr std::uint32_t kWritableMode = 0644;
+
+// Hiding changes the item, so an item that cannot be written is made writable first.
+void makeWritable(const std::string& path) {
+    if (!platform::fs::isWritable(path)) {
+        (void)platform::fs::setPermissions(path, kWritableMode);
+    }
+}
+
+void setHiddenFlag(const std::string& path, bool isHidden) {
+    makeWritable(path);
+    (void)platform::fs::setHidden(path, isHidden);
+}
+
+bool confirmsDeletion() {
+    auto alert = std::make_shared<ui::Alert>();
+    alert->setMessageText(platform::localizedString("Warning"));
+    alert->setInformativeText(
+        platform::localizedString("The files you selected will be permanently deleted!"));
+    alert->addButton(platform::localizedString("OK"));
+    alert->addButton(platform::localizedString("Cancel"));
+    return alert->runModal() == ui::kAlertFirstButtonReturn;
+}
+
+}  // namespace
 
 void AppDelegate::hiddenSelectedFiles(const ActionDictionary& action, bool isHidden) {
-    (void)action;
-    (void)isHidden;
-    notAvailableYet("hiddenSelectedFiles");
-}
-
-bool AppDelegate::isExtensionHiddenForFileAtPath(const std::string& path) {
-    (void)path;
-    notAvailableYet("isExtensionHiddenForFileAtPath");
-    return false;
-}
-
-void AppDelegate::changedExtensionForFileAtPath(const std::string& path, bool isHidden) {
-    (void)path;
-    (void)isHidden;
-    notAvailableYet("changedExtensionForFileAtPath");
-}
-
-void AppDelegate::writableAllFilesInPath(const ActionDictionary& action) {
-    (void)action;
-    notAvailableYet("writableAllFilesInPath");
-}
-
-void AppDelegate::deleteDirectlySelectedFiles(const ActionDictionary& action) {
-    (void)action;
-    notAvailableYet("deleteDirectlySelectedFiles");
+    const auto paths = readFileUrlList(action, "SelectedFilesUrl");
+    if (!paths) {
+        return;
+    }
+    for (const auto& path : *paths) {
+        sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(path), true,
+                                          [&] { setHiddenFlag(path, isHidden); });
+    }
 }
 
 void AppDelegate::hiddenAllFilesInPath(const ActionDictionary& action, bool isHidden) {
-    (void)action;
-    (void)isHidden;
-    notAvailableYet("hiddenAllFilesInPath");
+    const auto folder = readString(action, "Path");
+    if (!folder) {
+        return;
+    }
+    sharedGrantKeeper->accessFilePath(*folder, true, [&] {
+        const auto names = platform::fs::contentsOfDirectory(*folder);
+        if (!names) {
+            return;
+        }
+        // Dot-files are hidden by their names already; their flags are left alone both ways.
+        for (const auto& name : *names) {
+            if (!name.starts_with(".")) {
+                setHiddenFlag(*folder + "/" + name, isHidden);
+            }
+        }
+    });
 }
 
 void AppDelegate::visibleInvisibleHiddenFiles(const ActionDictionary& action) {
     (void)action;
-    notAvailableYet("visibleInvisibleHiddenFiles");
+    if (!platform::isProcessTrusted(false)) {
+        showAccessibilityAlert(kFileCommandsNeedAccessibilityMessage);
+        return;
+    }
+    // Finder's own shortcut, Command-Shift-period, shows or hides hidden files.
+    postKeyStroke(platform::keycode::Period,
+                  platform::modifier::Command | platform::modifier::Shift);
+}
+
+void AppDelegate::writableAllFilesInPath(const ActionDictionary& action) {
+    const auto paths = readFileUrlList(action, "SelectedFilesUrl");
+    if (!paths) {
+        return;
+    }
+    for (const auto& path : *paths) {
+        if (platform::fs::isWritable(path)) {
+            continue;
+        }
+        sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(path), true, [&] {
+            if (platform::fs::isWritable(path)) {
+                return;
+            }
+            if (auto changed = platform::fs::setPermissions(path, kWritableMode); !changed) {
+                platform::log::error("Error updating file permissions: {}",
+                                     changed.error().localizedDescription());
+            }
+        });
+    }
+}
+
+void AppDelegate::deleteDirectlySelectedFiles(const ActionDictionary& action) {
+    if (!standardDefaults.boolean("enableDirectDeleteFiles") && !confirmsDeletion()) {
+        return;
+    }
+    const auto paths = readFileUrlList(action, "SelectedFilesUrl");
+    if (!paths) {
+        return;
+    }
+    std::size_t deleted = 0;
+    for (const auto& path : *paths) {
+        sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(path), true, [&] {
+            if (platform::fs::remove(path)) {
+                ++deleted;
+            }
+        });
+    }
+    if (deleted == paths->size()) {
+        playDeleteSound();
+    } else {
+        playFailureSound();
+    }
+}
+
+bool AppDelegate::isExtensionHiddenForFileAtPath(const std::string& path) {
+    const auto hidden = platform::fs::isExtensionHidden(path);
+    if (!hidden) {
+        platform::log::error("Error retrieving attributes for file at path {}:\n{}", path,
+                             hidden.error().localizedDescription());
+        return false;
+    }
+    return *hidden;
+}
+
+void AppDelegate::changedExtensionForFileAtPath(const std::string& path, bool isHidden) {
+    if (auto changed = platform::fs::setExtensionHidden(path, isHidden); !changed) {
+        platform::log::error("Unable to hide extension for file at path {}:\n{}", path,
+                             changed.error().localizedDescription());
+    }
 }
 
 }  // namespace menuvia

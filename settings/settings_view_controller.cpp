@@ -1,0 +1,216 @@
+#include "settings/settings_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "app/constants.h"
+#include "app/entry.h"
+#include "platform/bundle.h"
+#include "platform/defaults.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/button.h"
+#include "platform/ui/table_view.h"
+#include "settings/rule_lists_records.h"
+
+namespace menuvia {
+
+SettingsViewController::SettingsViewController(AppDelegate& appDelegate)
+    : appDelegate_(appDelegate) {}
+
+platform::Array& SettingsViewController::workingList(RuleKind kind) {
+    switch (kind) {
+        case RuleKind::CreateNewFile:
+            return appDelegate_.createNewFileList;
+        case RuleKind::CopyFilesTo:
+            return appDelegate_.copyFilesToList;
+        case RuleKind::CommonPath:
+            return appDelegate_.commonPathList;
+        case RuleKind::CustomIcon:
+            return appDelegate_.customIconList;
+        case RuleKind::Others:
+            break;
+    }
+    return appDelegate_.othersList;
+}
+
+platform::ui::TableView* SettingsViewController::tableView(RuleKind kind) const {
+    switch (kind) {
+        case RuleKind::CreateNewFile:
+            return createNewFileTableView.get();
+        case RuleKind::CopyFilesTo:
+            return copyFilesToTableView.get();
+        case RuleKind::CommonPath:
+            return commonPathTableView.get();
+        case RuleKind::CustomIcon:
+            return customIconTableView.get();
+        case RuleKind::Others:
+            break;
+    }
+    return othersTableView.get();
+}
+
+platform::ui::Button* SettingsViewController::removeButton(RuleKind kind) const {
+    switch (kind) {
+        case RuleKind::CreateNewFile:
+            return removeCreateNewFileViewButton.get();
+        case RuleKind::CopyFilesTo:
+            return removeCopyFilesToViewButton.get();
+        case RuleKind::CommonPath:
+            return removeCommonPathViewButton.get();
+        case RuleKind::CustomIcon:
+            return removeCustomIconViewButton.get();
+        case RuleKind::Others:
+            break;
+    }
+    return removeOthersViewButton.get();
+}
+
+void SettingsViewController::saveData(const platform::Value& object, const std::string& key) {
+    auto& group = platform::Defaults::suite(kGroupSuite);
+    group.set(key, object);
+    group.synchronize();
+}
+
+void SettingsViewController::publish(RuleKind kind) {
+    const RuleListInfo& info = ruleListInfo(kind);
+    auto& standard = appDelegate_.standardDefaults;
+    if (info.enableAllKey != nullptr) {
+        standard.set(info.enableAllKey, true);
+    }
+    platform::Array published;
+    for (const auto& record : workingList(kind)) {
+        if (isEnabledRecord(record)) {
+            published.push_back(record);
+        } else if (info.enableAllKey != nullptr && standard.boolean(info.enableAllKey)) {
+            standard.set(info.enableAllKey, false);
+        }
+    }
+    saveData(platform::Value(std::move(published)), info.key);
+}
+
+void SettingsViewController::setCreateNewFileToSettings() {
+    publish(RuleKind::CreateNewFile);
+}
+void SettingsViewController::setCopyFilesToSettings() {
+    publish(RuleKind::CopyFilesTo);
+}
+void SettingsViewController::setCommonPathSettings() {
+    publish(RuleKind::CommonPath);
+}
+void SettingsViewController::setCustomIconToSettings() {
+    publish(RuleKind::CustomIcon);
+}
+void SettingsViewController::setOthersToSettings() {
+    publish(RuleKind::Others);
+}
+
+void SettingsViewController::enableAll(RuleKind kind) {
+    const RuleListInfo& info = ruleListInfo(kind);
+    const bool enable = appDelegate_.standardDefaults.boolean(info.enableAllKey);
+    platform::Array& list = workingList(kind);
+    const platform::Array records = list;
+    list.clear();
+    for (platform::Value record : records) {
+        // The Services rows are no menu commands, so the switch over the menu's commands
+        // leaves them on.
+        if (kind == RuleKind::Others && OthersRule(record).isServiceRow()) {
+            record.set("enable", 1);
+        } else {
+            record.set("enable", enable);
+        }
+        list.push_back(std::move(record));
+    }
+    if (auto* table = tableView(kind)) {
+        table->reloadData();
+    }
+    appDelegate_.standardDefaults.set(info.key, platform::Value(list));
+    publish(kind);
+}
+
+void SettingsViewController::enableAllOfCreateNewFilesClick(platform::ui::UiObject& sender) {
+    (void)sender;
+    enableAll(RuleKind::CreateNewFile);
+}
+
+void SettingsViewController::enableAllOfCustomIconClick(platform::ui::UiObject& sender) {
+    (void)sender;
+    enableAll(RuleKind::CustomIcon);
+}
+
+void SettingsViewController::enableAllOfOthersClick(platform::ui::UiObject& sender) {
+    (void)sender;
+    enableAll(RuleKind::Others);
+}
+
+bool SettingsViewController::isOkOfReset() {
+    auto alert = std::make_shared<platform::ui::Alert>();
+    alert->setInformativeText(
+        platform::localizedString("All setting parameters in the function library will be reset!"));
+    alert->addButton(platform::localizedString("OK"));
+    alert->addButton(platform::localizedString("Cancel"));
+    return alert->runModal() == platform::ui::kAlertFirstButtonReturn;
+}
+
+void SettingsViewController::resetArray(RuleKind kind) {
+    const char* key = ruleListInfo(kind).key;
+    const auto* factory = defaultPreferences()[key].array();
+    platform::Array& list = workingList(kind);
+    list = factory != nullptr ? *factory : platform::Array();
+    appDelegate_.standardDefaults.set(key, platform::Value(list));
+    appDelegate_.standardDefaults.synchronize();
+}
+
+void SettingsViewController::reset(RuleKind kind) {
+    if (!isOkOfReset()) {
+        return;
+    }
+    resetArray(kind);
+    if (auto* table = tableView(kind)) {
+        table->reloadData();
+    }
+    if (auto* button = removeButton(kind)) {
+        button->setEnabled(false);
+    }
+    publish(kind);
+}
+
+void SettingsViewController::resetCreateNewFileRule(platform::ui::UiObject& sender) {
+    (void)sender;
+    reset(RuleKind::CreateNewFile);
+}
+
+void SettingsViewController::resetCopyFilesToRule(platform::ui::UiObject& sender) {
+    (void)sender;
+    reset(RuleKind::CopyFilesTo);
+}
+
+void SettingsViewController::resetOpenCommonPathRule(platform::ui::UiObject& sender) {
+    (void)sender;
+    reset(RuleKind::CommonPath);
+}
+
+void SettingsViewController::resetCustomIconRule(platform::ui::UiObject& sender) {
+    (void)sender;
+    reset(RuleKind::CustomIcon);
+}
+
+void SettingsViewController::resetOthersRule(platform::ui::UiObject& sender) {
+    (void)sender;
+    reset(RuleKind::Others);
+}
+
+void SettingsViewController::resetArrOfCreateNewFile() {
+    resetArray(RuleKind::CreateNewFile);
+}
+void SettingsViewController::resetArrOfCopyFilesTo() {
+    resetArray(RuleKind::CopyFilesTo);
+}
+void SettingsViewController::resetArrOfOpenCommonPath() {
+    resetArray(RuleKind::CommonPath);
+}
+void SettingsViewController::resetArrOfCustomIcon() {
+    resetArray(RuleKind::CustomIcon);
+}
+void SettingsViewController::resetArrOfOthers() {
+    resetArray(RuleKind::Others);
+}
+
+}  // namespace menuvia
