@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "platform/notify.h"
@@ -20,7 +21,8 @@ namespace {
 // centre of an earlier session is kept (never destroyed), since callers may still hold it.
 struct WorkspaceCenter {
     std::mutex mutex;
-    NotificationCenter* center = nullptr;
+    std::vector<std::unique_ptr<NotificationCenter>> centers;  // the last one is current
+    bool current = false;
 };
 
 WorkspaceCenter& workspaceCenter() {
@@ -28,7 +30,7 @@ WorkspaceCenter& workspaceCenter() {
         auto* made = new WorkspaceCenter;
         onSessionReset([made] {
             std::lock_guard lock(made->mutex);
-            made->center = nullptr;
+            made->current = false;
         });
         return made;
     }();
@@ -55,11 +57,12 @@ std::string standardizedBundlePath(const std::string& bundlePath) {
 NotificationCenter& Workspace::notificationCenter() {
     auto& workspace = workspaceCenter();
     std::lock_guard lock(workspace.mutex);
-    if (workspace.center == nullptr) {
-        workspace.center = new NotificationCenter;
-        listenForSleep(workspace.center);
+    if (!workspace.current) {
+        workspace.centers.push_back(std::make_unique<NotificationCenter>());
+        workspace.current = true;
+        listenForSleep(workspace.centers.back().get());
     }
-    return *workspace.center;
+    return *workspace.centers.back();
 }
 
 std::optional<SharingService> SharingService::named(const std::string& name) {
