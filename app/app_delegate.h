@@ -15,6 +15,13 @@ namespace platform {
 class Defaults;
 class SoundPlayer;
 struct Notification;
+namespace ui {
+class Button;
+class Menu;
+class StatusItem;
+class UiObject;
+class Window;
+}  // namespace ui
 }  // namespace platform
 
 namespace menuvia {
@@ -53,13 +60,54 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     void executeAction(const ActionDictionary& action);
     void tellMenuviaToDo(const platform::Notification& notification);
     bool applicationOpenFile(const std::string& path) override;
+    // The two commands the dispatcher carries out itself.
+    void openCommonPath(const ActionDictionary& action);
+    void openInStep(const ActionDictionary& action, const std::string& actionName);
     // The launch-time intake; true when the app-group store held a request.
     bool takeLaunchAction();
+    // The command to run again once "/" is granted from an access panel's "Authority Root".
     const std::optional<ActionDictionary>& pendingAction() const { return pendingAction_; }
+    // The command executeAction is running now (nothing between commands).
+    const std::optional<ActionDictionary>& executingAction() const { return executingAction_; }
 
     // Sandbox access.
     void authorizeRootButtonClick();
     void authorizeRootButtonClickFromOpenPanel();
+    // "Authority Root" was pressed in an access panel: the command that raised the panel
+    // becomes the pending action.
+    void holdExecutingActionForRootAuthorization();
+
+    // Launch, life cycle and relaunch.
+    void applicationWillFinishLaunching() override;
+    void applicationDidFinishLaunching() override;
+    bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
+    bool applicationShouldTerminateAfterLastWindowClosed() override;
+    void applicationWillTerminate() override;
+    void updateStatusBarItem();
+    void openPreferences();
+    void receiveSleepNotification(const platform::Notification& notification);
+    void darkModeChanged();
+    void checkForUpdate(platform::ui::UiObject* sender);
+
+    // Pop-up trigger.
+    void startCGEvent();
+    void stopCGEvent();
+    void distribute_notif(const platform::Notification& notification);
+
+    // Outlets of the main interface (app/main_interface.h makes them).
+    std::shared_ptr<platform::ui::Window> prefswindow;
+    std::shared_ptr<platform::ui::Button> authorizeRootButton;
+    std::shared_ptr<platform::ui::Button> buttonOfRateOnAppStore;
+    std::shared_ptr<platform::ui::Button> buttonOfCheckUpdater;
+    std::shared_ptr<platform::ui::Menu> menu;
+    std::shared_ptr<platform::ui::StatusItem> statusItem;
+
+    // Noted at launch for the pop-up trigger and the Finder-selection capture: the user's own
+    // Desktop and Library folders (outside the sandbox container) and the system alert volume
+    // (NaN when it could not be read).
+    std::string realDesktopPath;
+    std::string realLibraryPath;
+    double savedAlertVolume = 0;
 
     // File commands.
     void createNewFile(const ActionDictionary& action);
@@ -91,13 +139,18 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     void getFileInformation(const ActionDictionary& action);
 
   private:
-    void openCommonPath(const ActionDictionary& action);
-    void openInStep(const ActionDictionary& action, const std::string& actionName);
+    void dispatchAction(const ActionDictionary& action);
+    void handleLaunchAction();
+    void launchServices();
+    void testAccessibility();
+    void observeGroupNotifications();
+    void showPopupMenuTip();
 
     std::unique_ptr<platform::SoundPlayer> successSoundPlayer_;
     std::unique_ptr<platform::SoundPlayer> failureSoundPlayer_;
     std::unique_ptr<platform::SoundPlayer> deleteSoundPlayer_;
     std::optional<ActionDictionary> pendingAction_;
+    std::optional<ActionDictionary> executingAction_;
 };
 
 }  // namespace menuvia

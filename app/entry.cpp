@@ -1,14 +1,23 @@
 #include "app/entry.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/constants.h"
+#include "app/main_interface.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
+#include "platform/notify.h"
+#include "platform/runloop.h"
+#include "platform/sandbox.h"
 #include "platform/termination_signals.h"
 #include "platform/ui/application.h"
+#include "platform/url.h"
+#include "platform/workspace.h"
 
 namespace menuvia {
 namespace {
@@ -28,6 +37,46 @@ platform::Value loadDefaultPreferences() {
         return platform::Dictionary{};
     }
     return std::move(*root);
+}
+
+// Options of the program itself that take the next argument as their value.
+bool takesValue(std::string_view option) {
+    return option == "--answers" || option == "--user-agent";
+}
+
+// The documents named on the command line: every argument that is no option or option value.
+std::vector<std::string> documentArguments(int argc, char** argv) {
+    std::vector<std::string> documents;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (takesValue(argument)) {
+            ++i;
+        } else if (!argument.empty() && !argument.starts_with('-')) {
+            // A relative path is taken from the current folder.
+            documents.push_back(platform::Url::fileUrl(argument).path());
+        }
+    }
+    return documents;
+}
+
+// A document the system hands over is open to the program, inside the sandbox too, as when a
+// person opens it with the application on the desktop.
+void openDocument(const std::string& path) {
+    platform::startAccessing(path);
+    platform::ui::Application::shared().openFile(path);
+}
+
+// Documents opened with the application while it runs arrive as a message from the desktop.
+void observeOpenedDocuments() {
+    platform::DistributedNotificationCenter::shared().addObserver(
+        platform::kOpenDocumentsMessage, std::nullopt, [](const platform::Notification& message) {
+            const auto& paths = message.userInfo["paths"];
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                if (const auto* path = paths.at(i).string()) {
+                    openDocument(*path);
+                }
+            }
+        });
 }
 
 }  // namespace
@@ -57,8 +106,6 @@ void seedDefaults(const platform::Value& preferences, platform::Defaults& group,
 }
 
 int applicationMain(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
     auto& standard = platform::Defaults::standard();
     setDefaultPreferences(loadDefaultPreferences());
     auto& group = platform::Defaults::suite(kGroupSuite);
@@ -70,7 +117,13 @@ int applicationMain(int argc, char** argv) {
     auto delegate = std::make_unique<AppDelegate>();
     AppDelegate::setAppDelegate(delegate.get());
     application.setDelegate(delegate.get());
+    loadMainInterface(*delegate);
     platform::handleTerminationSignals([&application] { application.terminate(); });
+    application.finishLaunching();
+    observeOpenedDocuments();
+    for (const auto& document : documentArguments(argc, argv)) {
+        platform::RunLoop::main().post([document] { openDocument(document); });
+    }
     const int status = application.run();
     application.setDelegate(nullptr);
     AppDelegate::setAppDelegate(nullptr);

@@ -1,24 +1,161 @@
 #include "app/access/grant_keeper.h"
 
-#include "app/not_available.h"
+#include "app/access/grant_keeper_persist.h"
+#include "platform/bookmark.h"
+#include "platform/bundle.h"
+#include "platform/fs.h"
+#include "platform/log.h"
+#include "platform/path.h"
 
 namespace menuvia {
+namespace {
+
+std::string withApplicationName(std::string format) {
+    const auto marker = format.find("%@");
+    if (marker != std::string::npos) {
+        format.replace(marker, 2, platform::Bundle::main().displayName());
+    }
+    return format;
+}
+
+// The URL access is asked for: its path cleaned up and its symbolic links resolved, so grants
+// are looked up and stored under the item's real path.
+platform::Url requestedUrl(const platform::Url& url) {
+    const std::string path = url.path();
+    if (!url.isFileUrl() || !platform::path::isAbsolute(path)) {
+        return {};
+    }
+    return platform::Url::fileUrl(
+        platform::fs::resolvingSymbolicLinks(platform::path::standardized(path)));
+}
+
+}  // namespace
 
 std::shared_ptr<GrantKeeper> GrantKeeper::fileAccessWithMessage(const std::string& messageFormat) {
     return std::make_shared<GrantKeeper>(messageFormat);
 }
 
-GrantKeeper::GrantKeeper(const std::string& messageFormat) : message(messageFormat) {}
+GrantKeeper::GrantKeeper(const std::string& messageFormat)
+    : title(platform::localizedString("Allow Access")),
+      message(withApplicationName(messageFormat)),
+      prompt(platform::localizedString("Authorization")),
+      defaultDelegate_(std::make_unique<GrantKeeperPersist>()),
+      store_(defaultDelegate_.get()) {}
 
 GrantKeeper::~GrantKeeper() = default;
 
+void GrantKeeper::setBookmarkPersistanceDelegate(GrantKeeperProtocol* store) {
+    store_ = store != nullptr ? store : defaultDelegate_.get();
+}
+
 bool GrantKeeper::accessFilePath(const std::string& path, bool persistPermission,
                                  const AccessBlock& block) {
-    (void)path;
-    (void)persistPermission;
-    (void)block;
-    notAvailableYet("file access");
-    return false;
+    return accessFileURL(platform::Url::fileUrl(path), persistPermission, block);
+}
+
+bool GrantKeeper::accessFilePath(const std::string& path, const AccessBlock& block,
+                                 bool persistPermission) {
+    return accessFilePath(path, persistPermission, block);
+}
+
+bool GrantKeeper::accessFileURL(const platform::Url& url, bool persistPermission,
+                                const AccessBlock& block) {
+    return requestAccessPermissionsForFileURL(url, persistPermission,
+                                              [&block](const platform::Url& granted, const auto&) {
+                                                  // Access stays open for the life of the process,
+                                                  // as later commands rely on it.
+                                                  granted.startAccessingSecurityScopedResource();
+                                                  block();
+                                              });
+}
+
+bool GrantKeeper::accessFileURL(const platform::Url& url, const AccessBlock& block,
+                                bool persistPermission) {
+    return accessFileURL(url, persistPermission, block);
+}
+
+bool GrantKeeper::requestAccessPermissionsForFilePath(const std::string& path,
+                                                      bool persistPermission,
+                                                      const GrantBlock& block) {
+    return requestAccessPermissionsForFileURL(platform::Url::fileUrl(path), persistPermission,
+                                              block);
+}
+
+bool GrantKeeper::requestAccessPermissionsForFileURL(const platform::Url& url,
+                                                     bool persistPermission,
+                                                     const GrantBlock& block) {
+    const platform::Url requested = requestedUrl(url);
+    if (!requested.isValid()) {
+        platform::log::warning("access asked for \"{}\", which is no absolute file path",
+                               url.isValid() ? url.string() : std::string("(nothing)"));
+        return false;
+    }
+    auto [granted, data] = storedGrant(requested);
+    if (!granted) {
+        granted = askPermissionForURL(requested);
+        if (!granted) {
+            return false;
+        }
+        if (persistPermission && !data) {
+            data = persistPermissionURL(*granted);
+        }
+    }
+    block(*granted, data);
+    return true;
+}
+
+GrantKeeper::StoredGrant GrantKeeper::storedGrant(const platform::Url& requested) {
+    auto data = store_->bookmarkDataForURL(requested);
+    if (!data) {
+        return {};
+    }
+    auto resolved = platform::resolveBookmarkData(
+        *data, {.withSecurityScope = true, .withoutUserInterface = true});
+    if (!resolved) {
+        // The stored grant stays in hand: a new choice is used for this request only.
+        return {std::nullopt, std::move(data)};
+    }
+    if (!resolved->isStale) {
+        return {resolved->url, std::move(data)};
+    }
+    store_->clearBookmarkDataForURL(requested);
+    // The scope of the old grant is what allows a fresh bookmark of the item to be made.
+    const bool started = resolved->url.startAccessingSecurityScopedResource();
+    if (auto fresh = persistPermissionURL(resolved->url)) {
+        return {resolved->url, std::move(fresh)};
+    }
+    if (started) {
+        resolved->url.stopAccessingSecurityScopedResource();
+    }
+    return {};
+}
+
+std::optional<platform::Data> GrantKeeper::persistPermissionURL(const platform::Url& url) {
+    auto data = platform::createBookmarkData(url, {.securityScope = true});
+    if (!data) {
+        platform::log::info("no lasting access to {}: {}", url.path(),
+                            data.error().localizedDescription());
+        return std::nullopt;
+    }
+    store_->setBookmarkData(*data, url);
+    return std::move(*data);
+}
+
+std::optional<platform::Data> GrantKeeper::persistPermissionPath(const std::string& path) {
+    return persistPermissionURL(platform::Url::fileUrl(path));
+}
+
+bool GrantKeeper::respondsTo(std::string_view action) const {
+    return action == kAuthorityRootAction;
+}
+
+bool GrantKeeper::performAction(std::string_view action, platform::ui::UiObject& sender) {
+    (void)sender;
+    if (!respondsTo(action)) {
+        return false;
+    }
+    authorityRootDirectoryButtonClick();
+    return true;
 }
 
 }  // namespace menuvia

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/ui/object.h"
 #include "platform/url.h"
 #include "platform/value.h"
 
@@ -23,21 +25,26 @@ class GrantKeeperProtocol {
     virtual void clearBookmarkDataForURL(const platform::Url& url) = 0;
 };
 
-class GrantKeeper : public std::enable_shared_from_this<GrantKeeper> {
+class GrantKeeper : public std::enable_shared_from_this<GrantKeeper>,
+                    public platform::ui::ActionTarget {
   public:
     using AccessBlock = std::function<void()>;
     using GrantBlock =
         std::function<void(const platform::Url& granted, const std::optional<platform::Data>&)>;
 
+    // The action of the access panel's "Authority Root" button.
+    static constexpr std::string_view kAuthorityRootAction = "authorityRootDirectoryButtonClick:";
+
     // messageFormat's one "%@" is replaced by the application's name.
     static std::shared_ptr<GrantKeeper> fileAccessWithMessage(const std::string& messageFormat);
     explicit GrantKeeper(const std::string& messageFormat);  // initWithMessage
-    ~GrantKeeper();
+    ~GrantKeeper() override;
     GrantKeeper(const GrantKeeper&) = delete;
     GrantKeeper& operator=(const GrantKeeper&) = delete;
 
     // Runs block with access to path (asking the user when no grant covers it); true when
-    // access was obtained and the block ran.
+    // access was obtained and the block ran. The block runs on the calling thread before this
+    // returns.
     bool accessFilePath(const std::string& path, bool persistPermission, const AccessBlock& block);
     bool accessFilePath(const std::string& path, const AccessBlock& block, bool persistPermission);
     bool accessFileURL(const platform::Url& url, bool persistPermission, const AccessBlock& block);
@@ -47,7 +54,10 @@ class GrantKeeper : public std::enable_shared_from_this<GrantKeeper> {
     bool requestAccessPermissionsForFilePath(const std::string& path, bool persistPermission,
                                              const GrantBlock& block);
 
+    // Runs the access panel for url (on the main thread, waiting for it from any other);
+    // the item the user chose, or nothing when the panel was cancelled.
     std::optional<platform::Url> askPermissionForURL(const platform::Url& url);
+    // Makes a security-scoped bookmark of url and hands it to the grant store.
     std::optional<platform::Data> persistPermissionURL(const platform::Url& url);
     std::optional<platform::Data> persistPermissionPath(const std::string& path);
     void authorityRootDirectoryButtonClick();
@@ -57,11 +67,21 @@ class GrantKeeper : public std::enable_shared_from_this<GrantKeeper> {
     GrantKeeperProtocol* bookmarkPersistanceDelegate() const { return store_; }
     GrantKeeperProtocol& defaultDelegate() const { return *defaultDelegate_; }
 
+    bool respondsTo(std::string_view action) const override;
+    bool performAction(std::string_view action, platform::ui::UiObject& sender) override;
+
     std::string title;
     std::string message;
     std::string prompt;
 
   private:
+    // The grant in the store for url, resolved, or nothing; stale grants are renewed.
+    struct StoredGrant {
+        std::optional<platform::Url> url;  // nothing: the user must be asked
+        std::optional<platform::Data> data;
+    };
+    StoredGrant storedGrant(const platform::Url& requested);
+
     std::unique_ptr<GrantKeeperProtocol> defaultDelegate_;
     GrantKeeperProtocol* store_ = nullptr;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+// Reading action dictionaries: the file-URL lists their selection keys carry, the home-relative
+// paths of the rule lists, and typed readers of single keys that say in the log what was wrong.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/value.h"
+
+namespace menuvia {
+
+using ActionDictionary = platform::Value;
+
+// The POSIX paths of a file-URL list: URL strings joined by "|". A file-reference URL gives its
+// item's current path; a piece that is no file URL, or names nothing that exists any more, gives
+// an empty path, so the list keeps one entry per piece.
+std::vector<std::string> pathsOfFileUrlList(std::string_view list);
+
+// A path that begins with "~" gets that one character replaced by the user's real home
+// ("/Users/" and the login name on the original platform); other paths are returned as given.
+std::string absolutePathFromHomeRelative(std::string_view path);
+
+// The "Action" of a dictionary for log lines: the name, or a word saying there is none.
+std::string describeActionName(const ActionDictionary& action);
+
+// Typed readers. A missing key, a value of another type or an empty text gives nothing and one
+// line in the log naming the action and the key.
+std::optional<std::string> readString(const ActionDictionary& action, std::string_view key);
+std::optional<std::int64_t> readInteger(const ActionDictionary& action, std::string_view key);
+// The paths of a file-URL list under key (see pathsOfFileUrlList).
+std::optional<std::vector<std::string>> readFileUrlList(const ActionDictionary& action,
+                                                        std::string_view key);
+
+}  // namespace menuvia

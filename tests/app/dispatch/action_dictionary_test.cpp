@@ -1,0 +1,107 @@
+// Reading action dictionaries: file-URL lists, home-relative paths and the typed readers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/action_dictionary.h"
+#include "platform/log.h"
+#include "platform/url.h"
+#include "tests/support/temp_session.h"
+
+namespace menuvia {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SessionTest;
+
+class FileUrlListTest : public SessionTest {
+  protected:
+    std::string file(const std::string& name) const {
+        return session_.writeFile(name, "x").string();
+    }
+};
+
+TEST_F(FileUrlListTest, GivesThePathOfEveryPieceInOrder) {
+    const auto first = file("a b.txt");
+    const auto second = file("folder/ü.txt");
+    const auto list =
+        platform::Url::fileUrl(first).string() + "|" + platform::Url::fileUrl(second).string();
+    EXPECT_EQ(pathsOfFileUrlList(list), (std::vector<std::string>{first, second}));
+}
+
+TEST_F(FileUrlListTest, FileReferenceUrlsGiveTheItemsCurrentPath) {
+    const auto original = file("before.txt");
+    const auto reference = platform::Url::fileUrl(original).fileReferenceUrl();
+    ASSERT_TRUE(reference.has_value());
+    const auto moved = (session_.home() / "after.txt").string();
+    fs::rename(original, moved);
+    EXPECT_EQ(pathsOfFileUrlList(reference->string()), std::vector<std::string>{moved});
+}
+
+TEST_F(FileUrlListTest, APieceThatNamesNoFileKeepsItsPlaceWithAnEmptyPath) {
+    const auto real = file("real.txt");
+    const auto list = "https://example.org/page|" + platform::Url::fileUrl(real).string() + "|";
+    EXPECT_EQ(pathsOfFileUrlList(list), (std::vector<std::string>{"", real, ""}));
+}
+
+TEST_F(SessionTest, HomeRelativePathsStartAtTheUsersOwnHome) {
+    const std::string home = session_.home().string();
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"~/Documents", home + "/Documents"},
+        {"~", home},
+        {"~/", home + "/"},
+        // Only the tilde is replaced; a name after it is not another user's home.
+        {"~other/x", home + "other/x"},
+        {"/Volumes/Data/~x", "/Volumes/Data/~x"},
+        {"relative/~", "relative/~"},
+        {"", ""},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(absolutePathFromHomeRelative(each.given), each.expected) << each.given;
+    }
+}
+
+platform::Value action(platform::Dictionary entries) {
+    entries.emplace("Action", "createNewFile");
+    return entries;
+}
+
+TEST(ActionReaders, ReadValuesOfTheirTypeWithoutLogging) {
+    platform::log::Capture log;
+    const auto dictionary =
+        action({{"Path", "/tmp/x"}, {"Tag", 3}, {"SelectedFilesUrl", "file:///a|file:///b"}});
+    EXPECT_EQ(readString(dictionary, "Path"), "/tmp/x");
+    EXPECT_EQ(readInteger(dictionary, "Tag"), 3);
+    EXPECT_EQ(readFileUrlList(dictionary, "SelectedFilesUrl"),
+              (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_EQ(log.count(), 0u);
+}
+
+TEST(ActionReaders, AMissingWrongOrEmptyValueGivesNothingAndOneLogLine) {
+    const struct {
+        const char* what;
+        platform::Value dictionary;
+    } cases[] = {
+        {"missing", action({})},
+        {"a number", action({{"Path", 4}, {"Tag", "4"}, {"SelectedFilesUrl", 4}})},
+        {"empty", action({{"Path", ""}, {"Tag", platform::Array{}}, {"SelectedFilesUrl", ""}})},
+        {"not a dictionary", platform::Value("Path")},
+    };
+    for (const auto& each : cases) {
+        platform::log::Capture log;
+        EXPECT_FALSE(readString(each.dictionary, "Path")) << each.what;
+        EXPECT_FALSE(readInteger(each.dictionary, "Tag")) << each.what;
+        EXPECT_FALSE(readFileUrlList(each.dictionary, "SelectedFilesUrl")) << each.what;
+        EXPECT_EQ(log.count(), 3u) << each.what;
+        EXPECT_TRUE(log.contains("\"Path\"")) << each.what;
+    }
+}
+
+}  // namespace
+}  // namespace menuvia

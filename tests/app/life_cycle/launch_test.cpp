@@ -1,0 +1,288 @@
+// Launching inside one process: what happens as launching finishes and when the run loop first
+// turns, the status item, the preferences window with its tip sheet, and termination.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/constants.h"
+#include "app/updater.h"
+#include "platform/defaults.h"
+#include "platform/desktop.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/notify.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/status_item.h"
+#include "platform/ui/window.h"
+#include "tests/app/support/app_fixture.h"
+#include "tests/app/support/finder_windows.h"
+
+namespace menuvia {
+namespace {
+
+using platform::ui::Presentation;
+using platform::ui::TextMatch;
+using testing::agentSatisfied;
+
+constexpr const char* kTipPage = "https://www.orvane.cn/menuvia/open-menu-separately";
+
+bool wasOpened(const std::string& item) {
+    const auto opened = platform::desktop::openedItems();
+    return std::any_of(opened.begin(), opened.end(),
+                       [&item](const auto& each) { return each.item == item; });
+}
+
+class LaunchTest : public testing::AppTest {
+  protected:
+    platform::Defaults& standard() { return platform::Defaults::standard(); }
+    platform::Defaults& group() { return platform::Defaults::suite(kGroupSuite); }
+    platform::ui::Application& application() { return platform::ui::Application::shared(); }
+
+    // Makes the delegate and finishes launching; the run loop has not turned yet.
+    AppDelegate& launch() {
+        auto& made = makeDelegate();
+        application().finishLaunching();
+        return made;
+    }
+    bool preferencesShown() { return delegate().prefswindow->isVisible(); }
+    platform::ui::Expectation& expectTip() {
+        return agent_->expectAlert(TextMatch::containing("opening the Menuvia menu separately"))
+            .shownAs(Presentation::Sheet);
+    }
+};
+
+TEST_F(LaunchTest, TheFirstTurnOfTheRunLoopShowsThePreferencesWithTheTip) {
+    expectTip().cancel();
+    launch();
+    EXPECT_FALSE(preferencesShown());
+    drain();
+    EXPECT_TRUE(preferencesShown());
+    EXPECT_TRUE(delegate().prefswindow->isKeyWindow());
+    EXPECT_TRUE(application().isActive());
+    EXPECT_TRUE(agentSatisfied(*agent_));
+}
+
+TEST_F(LaunchTest, ItsOwnQuitNoticeLeavesThisInstanceRunningButAnotherOnesEndsIt) {
+    expectTip().cancel();
+    launch();
+    drain();
+    EXPECT_FALSE(application().isTerminated());
+    platform::DistributedNotificationCenter::shared().post("TellMenuviaToQuit",
+                                                           kGroupNotificationObject);
+    drain();
+    EXPECT_TRUE(application().isTerminated());
+}
+
+TEST_F(LaunchTest, ASuppressedTipIsNotShownAgain) {
+    standard().set("NotNeedRemindForTipAboutPopupMenuvia", true);
+    launch();
+    drain();
+    EXPECT_TRUE(preferencesShown());
+    delegate().openPreferences();
+    drain();
+    EXPECT_TRUE(agent_->shown().empty()) << agent_->report();
+}
+
+TEST_F(LaunchTest, AWaitingExtensionRequestRunsInsteadOfThePreferences) {
+    const auto documents = makeFolder("Documents");
+    storeGrant(documents);
+    group().set("DicOfActionFromExtension",
+                platform::Dictionary{{"Action", "openCommonPath"}, {"Path", "~/Documents"}});
+    launch();
+    drain();
+    EXPECT_TRUE(testing::finderShows(documents));
+    EXPECT_FALSE(group().contains("DicOfActionFromExtension"));
+    EXPECT_FALSE(preferencesShown());
+    EXPECT_TRUE(agent_->shown().empty()) << agent_->report();
+}
+
+TEST_F(LaunchTest, AStartOnlyRequestOpensNothingAtAll) {
+    group().set(
+        "DicOfActionFromExtension",
+        platform::Dictionary{
+            {"Action", "openCommonPath"}, {"Path", "~"}, {"OnlyLaunchMenuviaFromExtension", "1"}});
+    launch();
+    drain();
+    EXPECT_TRUE(testing::finderFolders().empty());
+    EXPECT_FALSE(group().contains("DicOfActionFromExtension"));
+    EXPECT_FALSE(preferencesShown());
+}
+
+TEST_F(LaunchTest, TheRelaunchAfterSleepRemovesItsMarkAndOpensNoWindow) {
+    standard().set("restartBySleepNotification", true);
+    launch();
+    drain();
+    EXPECT_FALSE(standard().contains("restartBySleepNotification"));
+    EXPECT_FALSE(preferencesShown());
+    EXPECT_TRUE(agent_->shown().empty());
+}
+
+TEST_F(LaunchTest, ARequestAtTheRelaunchLeavesTheMarkForTheNextLaunch) {
+    standard().set("restartBySleepNotification", true);
+    group().set("DicOfActionFromExtension",
+                platform::Dictionary{{"OnlyLaunchMenuviaFromExtension", true}});
+    launch();
+    drain();
+    EXPECT_TRUE(standard().boolean("restartBySleepNotification"));
+}
+
+TEST_F(LaunchTest, TheStatusItemFollowsTheHiddenIconSetting) {
+    standard().set("hiddenIconInStatusBar", true);
+    standard().set("NotNeedRemindForTipAboutPopupMenuvia", true);
+    launch();
+    auto& bar = platform::ui::StatusBar::system();
+    EXPECT_TRUE(bar.items().empty()) << "a hidden icon is not even made";
+
+    standard().set("hiddenIconInStatusBar", false);
+    delegate().updateStatusBarItem();
+    ASSERT_EQ(bar.items().size(), 1u);
+    const auto& item = *bar.items().front();
+    EXPECT_TRUE(item.isVisible());
+    ASSERT_TRUE(item.image().has_value());
+    EXPECT_EQ(item.image()->name, "menuIcon");
+    EXPECT_TRUE(item.image()->isTemplate);
+    EXPECT_EQ(item.menu(), delegate().menu);
+    EXPECT_EQ(item.length(), platform::ui::kVariableStatusItemLength);
+
+    standard().set("hiddenIconInStatusBar", true);
+    delegate().updateStatusBarItem();
+    EXPECT_EQ(bar.items().size(), 1u) << "the item is hidden, never removed";
+    EXPECT_FALSE(item.isVisible());
+}
+
+TEST_F(LaunchTest, LaunchingNotesTheUsersOwnFoldersAndTheAlertVolume) {
+    platform::setAlertVolume(0.25F);
+    auto& launched = launch();
+    EXPECT_EQ(launched.realDesktopPath, home() + "/Desktop");
+    EXPECT_EQ(launched.realLibraryPath, home() + "/Library");
+    EXPECT_FLOAT_EQ(static_cast<float>(launched.savedAlertVolume), 0.25F);
+}
+
+TEST_F(LaunchTest, AnAlertVolumeThatCannotBeReadIsNoted) {
+    platform::desktop::setAlertVolumeReadFailure(-50);
+    EXPECT_TRUE(std::isnan(launch().savedAlertVolume));
+}
+
+TEST_F(LaunchTest, TerminationTellsTheServicesProgramToExitOnce) {
+    standard().set("NotNeedRemindForTipAboutPopupMenuvia", true);
+    int exitNotices = 0;
+    platform::DistributedNotificationCenter::shared().addObserver(
+        "ExitService", std::nullopt, [&exitNotices](const auto& notice) {
+            EXPECT_TRUE(notice.object.empty());
+            ++exitNotices;
+        });
+    launch();
+    drain();
+    delegate().prefswindow->performClose();
+    drain();
+    EXPECT_FALSE(application().isTerminated()) << "closing the window leaves it running";
+    EXPECT_EQ(exitNotices, 0);
+    application().terminate();
+    drain();
+    EXPECT_EQ(exitNotices, 1);
+}
+
+TEST_F(LaunchTest, ReopeningBringsThePreferencesBack) {
+    standard().set("NotNeedRemindForTipAboutPopupMenuvia", true);
+    launch();
+    drain();
+    delegate().prefswindow->close();
+    EXPECT_TRUE(application().reopen());
+    EXPECT_TRUE(preferencesShown());
+    EXPECT_TRUE(delegate().prefswindow->isKeyWindow());
+}
+
+TEST_F(LaunchTest, DarkModeFollowsTheInterfaceStyle) {
+    launch();
+    const auto background = [this] {
+        delegate().darkModeChanged();
+        return delegate().prefswindow->contentView().backgroundColor().value();
+    };
+    EXPECT_EQ(background(), platform::ui::Color::white());
+    platform::Defaults::suite(".GlobalPreferences").set("AppleInterfaceStyle", "Dark");
+    EXPECT_EQ(background(), platform::ui::Color::rgb(0.11, 0.12, 0.13, 1.0));
+}
+
+struct TipAnswer {
+    const char* button;
+    bool ticked;
+    bool opensPage;
+    bool suppressed;
+};
+
+class TipSheetTest : public LaunchTest, public ::testing::WithParamInterface<TipAnswer> {};
+
+TEST_P(TipSheetTest, OpensThePageWithOKAndIsSuppressedOnlyByOKWithTheBoxTicked) {
+    const auto& answer = GetParam();
+    expectTip().tickSuppression(answer.ticked).press(answer.button);
+    launch();
+    drain();
+    EXPECT_TRUE(agentSatisfied(*agent_));
+    EXPECT_EQ(wasOpened(kTipPage), answer.opensPage);
+    EXPECT_EQ(standard().boolean("NotNeedRemindForTipAboutPopupMenuvia"), answer.suppressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TipSheetTest,
+                         ::testing::Values(TipAnswer{"OK", true, true, true},
+                                           TipAnswer{"OK", false, true, false},
+                                           TipAnswer{"Cancel", true, false, false},
+                                           TipAnswer{"Cancel", false, false, false}));
+
+struct AccessibilityCase {
+    bool trusted;
+    bool enabled;
+    bool enabledAfter;
+    bool tapStarted;
+};
+
+class AccessibilityTest : public LaunchTest,
+                          public ::testing::WithParamInterface<AccessibilityCase> {};
+
+TEST_P(AccessibilityTest, WithoutTrustThePopUpMenuIsSwitchedOffElseItsTapStarts) {
+    const auto& state = GetParam();
+    platform::desktop::setAccessibilityTrusted(platform::desktop::currentProgramIdentity(),
+                                               state.trusted);
+    standard().set("enableMenuviaContextMenu", state.enabled);
+    platform::log::Capture log;
+    launch();
+    EXPECT_EQ(standard().boolean("enableMenuviaContextMenu"), state.enabledAfter);
+    EXPECT_EQ(log.contains("the pop-up trigger"), state.tapStarted);
+    EXPECT_EQ(platform::desktop::accessibilityPromptCount(), 0) << "the system never prompts";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, AccessibilityTest,
+                         ::testing::Values(AccessibilityCase{false, true, false, false},
+                                           AccessibilityCase{true, true, true, true},
+                                           AccessibilityCase{true, false, false, false}));
+
+class RootSwitchTest : public LaunchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RootSwitchTest, LaunchingSetsUpTheWindowTheRootSwitchAndTheUpdater) {
+    const bool rootGranted = GetParam();
+    if (rootGranted) {
+        storeGrant("/");
+    }
+    standard().set(Updater::kSkippedVersionKey, "9.9");
+    standard().set(Updater::kLastCheckTimeKey, platform::Date{1});
+    standard().set(Updater::kAutomaticChecksKey, false);
+    auto& launched = launch();
+    EXPECT_EQ(launched.authorizeRootButton->isOn(), rootGranted);
+    EXPECT_FALSE(standard().contains(Updater::kSkippedVersionKey));
+    EXPECT_FALSE(standard().contains(Updater::kLastCheckTimeKey));
+    EXPECT_TRUE(standard().boolean(Updater::kAutomaticChecksKey));
+    EXPECT_FALSE(launched.buttonOfCheckUpdater->isHidden());
+    EXPECT_TRUE(launched.buttonOfRateOnAppStore->isHidden());
+    EXPECT_TRUE(launched.prefswindow->isMovableByWindowBackground());
+    const auto& background = launched.prefswindow->contentView().backgroundColor();
+    ASSERT_TRUE(background.has_value());
+    EXPECT_EQ(background->name, "textBackgroundColor");
+}
+
+INSTANTIATE_TEST_SUITE_P(RootGranted, RootSwitchTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace menuvia
