@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/access/grant_keeper.h"
@@ -37,18 +39,12 @@ std::string parentFolder(const std::string& path) {
 }
 
 // The URL texts of a file-URL list as given, so file-reference URLs stay references.
-std::vector<std::string> urlsOfFileUrlList(const std::string& list) {
+std::vector<std::string> urlsOfFileUrlList(std::string_view list) {
     std::vector<std::string> urls;
-    std::size_t start = 0;
-    while (true) {
-        const auto bar = list.find('|', start);
-        const auto piece = list.substr(start, bar == std::string::npos ? bar : bar - start);
-        urls.push_back(platform::Url::parse(piece).string());
-        if (bar == std::string::npos) {
-            return urls;
-        }
-        start = bar + 1;
+    for (const auto piece : std::views::split(list, '|')) {
+        urls.push_back(platform::Url::parse(std::string_view(piece.begin(), piece.end())).string());
     }
+    return urls;
 }
 
 // The picture a custom-icon tag stands for: tag 1 is the first enabled record. Nothing for the
@@ -138,8 +134,8 @@ void AppDelegate::sendShortcutToDesktop(const ActionDictionary& action) {
         // Only the item's folder is asked for: the link is written with whatever access to the
         // Desktop the process already holds.
         sharedGrantKeeper->accessFilePath(parentFolder(path), true, [&] {
-            const std::string link = uniquePathForPath(
-                desktop + "/" + platform::path::lastComponent(path));
+            const std::string link =
+                uniquePathForPath(desktop + "/" + platform::path::lastComponent(path));
             if (auto linked = platform::fs::createSymbolicLink(link, path)) {
                 ++made;
             } else {
@@ -159,8 +155,7 @@ void AppDelegate::createFolderByFileName(const ActionDictionary& action) {
     std::size_t made = 0;
     for (const auto& path : *paths) {
         sharedGrantKeeper->accessFilePath(parentFolder(path), true, [&] {
-            const std::string folder =
-                uniquePathForPath(platform::path::deletingExtension(path));
+            const std::string folder = uniquePathForPath(platform::path::deletingExtension(path));
             if (platform::fs::createDirectory(folder, true)) {
                 ++made;
             }

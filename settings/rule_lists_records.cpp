@@ -13,6 +13,14 @@ constexpr std::array<std::string_view, 3> kServiceActions{
 
 }  // namespace
 
+bool RuleRecord::flag(const char* field) const {
+    return flagIsOn(record_[field]);
+}
+
+std::string RuleRecord::text(const char* field) const {
+    return recordText(record_, field);
+}
+
 bool isServiceAction(const std::string& action) {
     for (const auto service : kServiceActions) {
         if (action == service) {
@@ -20,22 +28,6 @@ bool isServiceAction(const std::string& action) {
         }
     }
     return false;
-}
-
-bool CreateNewFileRule::enable() const {
-    return flagIsOn(record_["enable"]);
-}
-std::string CreateNewFileRule::displayName() const {
-    return recordText(record_, "displayName");
-}
-std::string CreateNewFileRule::extension() const {
-    return recordText(record_, "extension");
-}
-bool CreateNewFileRule::modified() const {
-    return flagIsOn(record_["modified"]);
-}
-bool CreateNewFileRule::enableMainMenu() const {
-    return flagIsOn(record_["enableMainMenu"]);
 }
 
 std::string CreateNewFileRule::templateFileName() const {
@@ -52,32 +44,12 @@ platform::Value CreateNewFileRule::added(const std::string& displayName,
     return record;
 }
 
-bool CopyFilesToRule::enable() const {
-    return flagIsOn(record_["enable"]);
-}
-std::string CopyFilesToRule::realPath() const {
-    return recordText(record_, "realPath");
-}
-std::string CopyFilesToRule::displayName() const {
-    return recordText(record_, "displayName");
-}
-
 platform::Value CopyFilesToRule::added(const std::string& realPath) {
     platform::Value record;
     record.set("enable", 1);
     record.set("realPath", realPath);
     record.set("displayName", "");
     return record;
-}
-
-bool CommonPathRule::enable() const {
-    return flagIsOn(record_["enable"]);
-}
-std::string CommonPathRule::realPath() const {
-    return recordText(record_, "realPath");
-}
-std::string CommonPathRule::displayName() const {
-    return recordText(record_, "displayName");
 }
 
 platform::Value CommonPathRule::make(const std::string& realPath, const std::string& displayName) {
@@ -88,20 +60,9 @@ platform::Value CommonPathRule::make(const std::string& realPath, const std::str
     return record;
 }
 
-bool CustomIconRule::enable() const {
-    return flagIsOn(record_["enable"]);
-}
-
 platform::Data CustomIconRule::icon() const {
-    const auto* data = record_["icon"].data();
+    const auto* data = record()["icon"].data();
     return data != nullptr ? *data : platform::Data();
-}
-
-std::string CustomIconRule::displayName() const {
-    return recordText(record_, "displayName");
-}
-bool CustomIconRule::modified() const {
-    return flagIsOn(record_["modified"]);
 }
 
 platform::Value CustomIconRule::added(platform::Data tiffIcon, const std::string& displayName) {
@@ -113,24 +74,6 @@ platform::Value CustomIconRule::added(platform::Data tiffIcon, const std::string
     return record;
 }
 
-std::string OthersRule::action() const {
-    return recordText(record_, "Action");
-}
-std::string OthersRule::displayName() const {
-    return recordText(record_, "displayName");
-}
-bool OthersRule::enable() const {
-    return flagIsOn(record_["enable"]);
-}
-bool OthersRule::nameModified() const {
-    return flagIsOn(record_["nameModified"]);
-}
-std::string OthersRule::note() const {
-    return recordText(record_, "Note");
-}
-bool OthersRule::noteModified() const {
-    return flagIsOn(record_["noteModified"]);
-}
 bool OthersRule::isOpenIn() const {
     return action().starts_with(kOpenInPrefix);
 }

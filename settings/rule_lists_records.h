@@ -12,94 +12,97 @@
 
 namespace menuvia {
 
+// What every kind shares: the stored record and its readers with the stored-flag rule.
+class RuleRecord {
+  public:
+    explicit RuleRecord(platform::Value record) : record_(std::move(record)) {}
+
+    const platform::Value& record() const { return record_; }
+    bool enable() const { return flag("enable"); }
+
+  protected:
+    bool flag(const char* field) const;
+    std::string text(const char* field) const;
+
+  private:
+    platform::Value record_;
+};
+
 // A template of the "Create New File" menu. Its template file, in the template folder, is
 // named displayName + "." + extension; an empty extension asks for name and format instead.
-class CreateNewFileRule {
+class CreateNewFileRule : public RuleRecord {
   public:
-    explicit CreateNewFileRule(platform::Value record) : record_(std::move(record)) {}
+    using RuleRecord::RuleRecord;
 
-    bool enable() const;
-    std::string displayName() const;
-    std::string extension() const;
-    bool modified() const;        // the user named it: the title is not localized
-    bool enableMainMenu() const;  // shown at the menu's top level
+    std::string displayName() const { return text("displayName"); }
+    std::string extension() const { return text("extension"); }
+    // The user named it: the title is shown as stored, not localized.
+    bool modified() const { return flag("modified"); }
+    // Shown at the menu's top level instead of inside "Create New File".
+    bool enableMainMenu() const { return flag("enableMainMenu"); }
     bool hasTemplateFile() const { return !extension().empty(); }
     // displayName + "." + extension.
     std::string templateFileName() const;
 
     // A template file the user added: "enable" and "modified" as the string "1".
     static platform::Value added(const std::string& displayName, const std::string& extension);
-
-  private:
-    platform::Value record_;
 };
 
 // A destination of "Copy Files To ..." and "Move Files To ...".
-class CopyFilesToRule {
+class CopyFilesToRule : public RuleRecord {
   public:
     static constexpr const char* kUndefinedPath = "Undefined";
 
-    explicit CopyFilesToRule(platform::Value record) : record_(std::move(record)) {}
+    using RuleRecord::RuleRecord;
 
-    bool enable() const;
-    std::string realPath() const;     // home-relative or absolute; "Undefined" for none yet
-    std::string displayName() const;  // empty: titled from the path
+    // Home-relative or absolute; "Undefined" while no folder has been chosen.
+    std::string realPath() const { return text("realPath"); }
+    // Empty: the title is made from the path.
+    std::string displayName() const { return text("displayName"); }
     bool hasFolder() const { return realPath() != kUndefinedPath; }
 
     // A folder added through the add panel: "enable" the number 1, no display name.
     static platform::Value added(const std::string& realPath);
-
-  private:
-    platform::Value record_;
 };
 
 // A favourite folder of the "Common Path" menu.
-class CommonPathRule {
+class CommonPathRule : public RuleRecord {
   public:
-    explicit CommonPathRule(platform::Value record) : record_(std::move(record)) {}
+    using RuleRecord::RuleRecord;
 
-    bool enable() const;
-    std::string realPath() const;
-    std::string displayName() const;
+    std::string realPath() const { return text("realPath"); }
+    std::string displayName() const { return text("displayName"); }
 
     // "enable" is always the number 1: the common-path table has no check box.
     static platform::Value make(const std::string& realPath, const std::string& displayName);
-
-  private:
-    platform::Value record_;
 };
 
 // An icon of "Custom Icon of Folder/File".
-class CustomIconRule {
+class CustomIconRule : public RuleRecord {
   public:
-    explicit CustomIconRule(platform::Value record) : record_(std::move(record)) {}
+    using RuleRecord::RuleRecord;
 
-    bool enable() const;
     // The TIFF form of the chosen picture; empty when the field holds no data.
     platform::Data icon() const;
-    std::string displayName() const;
-    bool modified() const;
+    std::string displayName() const { return text("displayName"); }
+    bool modified() const { return flag("modified"); }
 
     // A picture the user added: "enable" the number 1, "modified" the string "1".
     static platform::Value added(platform::Data tiffIcon, const std::string& displayName);
-
-  private:
-    platform::Value record_;
 };
 
 // One command of the "others" list, named by its "Action".
-class OthersRule {
+class OthersRule : public RuleRecord {
   public:
     static constexpr const char* kOpenInPrefix = "Open in ";
 
-    explicit OthersRule(platform::Value record) : record_(std::move(record)) {}
+    using RuleRecord::RuleRecord;
 
-    std::string action() const;
-    std::string displayName() const;
-    bool enable() const;
-    bool nameModified() const;
-    std::string note() const;
-    bool noteModified() const;
+    std::string action() const { return text("Action"); }
+    std::string displayName() const { return text("displayName"); }
+    bool nameModified() const { return flag("nameModified"); }
+    std::string note() const { return text("Note"); }
+    bool noteModified() const { return flag("noteModified"); }
 
     bool isOpenIn() const;
     // The three rows of system Services at the end of the list: always enabled, never menu
@@ -108,9 +111,6 @@ class OthersRule {
 
     // An application the user added: "Open in " + its name, starting disabled.
     static platform::Value addedApplication(const std::string& applicationName);
-
-  private:
-    platform::Value record_;
 };
 
 bool isServiceAction(const std::string& action);

@@ -15,52 +15,24 @@ namespace menuvia {
 SettingsViewController::SettingsViewController(AppDelegate& appDelegate)
     : appDelegate_(appDelegate) {}
 
-platform::Array& SettingsViewController::workingList(RuleKind kind) {
+SettingsViewController::RuleListParts SettingsViewController::parts(RuleKind kind) {
     switch (kind) {
         case RuleKind::CreateNewFile:
-            return appDelegate_.createNewFileList;
+            return {appDelegate_.createNewFileList, createNewFileTableView.get(),
+                    removeCreateNewFileViewButton.get()};
         case RuleKind::CopyFilesTo:
-            return appDelegate_.copyFilesToList;
+            return {appDelegate_.copyFilesToList, copyFilesToTableView.get(),
+                    removeCopyFilesToViewButton.get()};
         case RuleKind::CommonPath:
-            return appDelegate_.commonPathList;
+            return {appDelegate_.commonPathList, commonPathTableView.get(),
+                    removeCommonPathViewButton.get()};
         case RuleKind::CustomIcon:
-            return appDelegate_.customIconList;
+            return {appDelegate_.customIconList, customIconTableView.get(),
+                    removeCustomIconViewButton.get()};
         case RuleKind::Others:
             break;
     }
-    return appDelegate_.othersList;
-}
-
-platform::ui::TableView* SettingsViewController::tableView(RuleKind kind) const {
-    switch (kind) {
-        case RuleKind::CreateNewFile:
-            return createNewFileTableView.get();
-        case RuleKind::CopyFilesTo:
-            return copyFilesToTableView.get();
-        case RuleKind::CommonPath:
-            return commonPathTableView.get();
-        case RuleKind::CustomIcon:
-            return customIconTableView.get();
-        case RuleKind::Others:
-            break;
-    }
-    return othersTableView.get();
-}
-
-platform::ui::Button* SettingsViewController::removeButton(RuleKind kind) const {
-    switch (kind) {
-        case RuleKind::CreateNewFile:
-            return removeCreateNewFileViewButton.get();
-        case RuleKind::CopyFilesTo:
-            return removeCopyFilesToViewButton.get();
-        case RuleKind::CommonPath:
-            return removeCommonPathViewButton.get();
-        case RuleKind::CustomIcon:
-            return removeCustomIconViewButton.get();
-        case RuleKind::Others:
-            break;
-    }
-    return removeOthersViewButton.get();
+    return {appDelegate_.othersList, othersTableView.get(), removeOthersViewButton.get()};
 }
 
 void SettingsViewController::saveData(const platform::Value& object, const std::string& key) {
@@ -76,7 +48,7 @@ void SettingsViewController::publish(RuleKind kind) {
         standard.set(info.enableAllKey, true);
     }
     platform::Array published;
-    for (const auto& record : workingList(kind)) {
+    for (const auto& record : parts(kind).workingList) {
         if (isEnabledRecord(record)) {
             published.push_back(record);
         } else if (info.enableAllKey != nullptr && standard.boolean(info.enableAllKey)) {
@@ -105,7 +77,8 @@ void SettingsViewController::setOthersToSettings() {
 void SettingsViewController::enableAll(RuleKind kind) {
     const RuleListInfo& info = ruleListInfo(kind);
     const bool enable = appDelegate_.standardDefaults.boolean(info.enableAllKey);
-    platform::Array& list = workingList(kind);
+    const RuleListParts listParts = parts(kind);
+    platform::Array& list = listParts.workingList;
     const platform::Array records = list;
     list.clear();
     for (platform::Value record : records) {
@@ -118,8 +91,8 @@ void SettingsViewController::enableAll(RuleKind kind) {
         }
         list.push_back(std::move(record));
     }
-    if (auto* table = tableView(kind)) {
-        table->reloadData();
+    if (listParts.tableView != nullptr) {
+        listParts.tableView->reloadData();
     }
     appDelegate_.standardDefaults.set(info.key, platform::Value(list));
     publish(kind);
@@ -152,7 +125,7 @@ bool SettingsViewController::isOkOfReset() {
 void SettingsViewController::resetArray(RuleKind kind) {
     const char* key = ruleListInfo(kind).key;
     const auto* factory = defaultPreferences()[key].array();
-    platform::Array& list = workingList(kind);
+    platform::Array& list = parts(kind).workingList;
     list = factory != nullptr ? *factory : platform::Array();
     appDelegate_.standardDefaults.set(key, platform::Value(list));
     appDelegate_.standardDefaults.synchronize();
@@ -163,11 +136,12 @@ void SettingsViewController::reset(RuleKind kind) {
         return;
     }
     resetArray(kind);
-    if (auto* table = tableView(kind)) {
-        table->reloadData();
+    const RuleListParts listParts = parts(kind);
+    if (listParts.tableView != nullptr) {
+        listParts.tableView->reloadData();
     }
-    if (auto* button = removeButton(kind)) {
-        button->setEnabled(false);
+    if (listParts.removeButton != nullptr) {
+        listParts.removeButton->setEnabled(false);
     }
     publish(kind);
 }

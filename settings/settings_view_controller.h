@@ -71,9 +71,13 @@ class SettingsViewController {
     void resetArrOfOthers();
 
   private:
-    platform::Array& workingList(RuleKind kind);
-    platform::ui::TableView* tableView(RuleKind kind) const;
-    platform::ui::Button* removeButton(RuleKind kind) const;
+    // The working list of a kind and the controls that show it.
+    struct RuleListParts {
+        platform::Array& workingList;
+        platform::ui::TableView* tableView;
+        platform::ui::Button* removeButton;
+    };
+    RuleListParts parts(RuleKind kind);
     void publish(RuleKind kind);
     void enableAll(RuleKind kind);
     void reset(RuleKind kind);

@@ -126,6 +126,13 @@ std::string CommandTest::fileUrlList(const std::vector<std::string>& paths, bool
     return list;
 }
 
+platform::Value CommandTest::selectionRequest(const std::string& action, const std::string& list) {
+    platform::Value request;
+    request.set("Action", action);
+    request.set("SelectedFilesUrl", list);
+    return request;
+}
+
 std::vector<std::string> CommandTest::soundsPlayed() {
     std::vector<std::string> names;
     for (const auto& play : platform::sounds::playsInProcess()) {

@@ -50,6 +50,8 @@ class CommandTest : public ::testing::Test {
 
     // A file-URL list of the paths (file URLs, or file-reference URLs when asked).
     static std::string fileUrlList(const std::vector<std::string>& paths, bool references = false);
+    // An action dictionary of a command on a selection.
+    static platform::Value selectionRequest(const std::string& action, const std::string& list);
 
     // The names of the sounds this process played since the test began.
     static std::vector<std::string> soundsPlayed();

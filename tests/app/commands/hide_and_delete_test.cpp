@@ -16,13 +16,6 @@ namespace {
 using platform::Value;
 namespace fsys = std::filesystem;
 
-Value selectionRequest(const std::string& action, const std::string& list) {
-    Value request;
-    request.set("Action", action);
-    request.set("SelectedFilesUrl", list);
-    return request;
-}
-
 unsigned modeOf(const std::string& path) {
     return static_cast<unsigned>(fsys::status(path).permissions() & fsys::perms::mask);
 }

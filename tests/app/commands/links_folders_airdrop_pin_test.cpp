@@ -17,13 +17,6 @@ namespace {
 using platform::Value;
 namespace fsys = std::filesystem;
 
-Value selectionRequest(const std::string& action, const std::string& list) {
-    Value request;
-    request.set("Action", action);
-    request.set("SelectedFilesUrl", list);
-    return request;
-}
-
 class DesktopLinkTest : public CommandTest {
   protected:
     void link(const std::vector<std::string>& items) {
