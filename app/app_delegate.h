@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/value.h"
@@ -18,6 +19,7 @@ struct Notification;
 namespace ui {
 class Button;
 class Menu;
+class SavePanel;
 class StatusItem;
 class UiObject;
 class Window;
@@ -137,6 +139,11 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     void imageToIconSetForMac(const ActionDictionary& action);
     void imageToIconSetForiOS(const ActionDictionary& action);
     void getFileInformation(const ActionDictionary& action);
+    // Action of the format pop-up in the new-file save panel.
+    void buttonPressed(platform::ui::UiObject& sender);
+    // The digest ("MD5", "SHA1", "SHA256", "SHA512") of a file, or of an application bundle's
+    // executable, in uppercase hexadecimal; empty when there is nothing to digest.
+    static std::string fileHashString(const std::string& path, const std::string& type);
 
   private:
     void dispatchAction(const ActionDictionary& action);
@@ -151,6 +158,9 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     std::unique_ptr<platform::SoundPlayer> deleteSoundPlayer_;
     std::optional<ActionDictionary> pendingAction_;
     std::optional<ActionDictionary> executingAction_;
+    // The new-file save panel of the latest run and its formats, which its pop-up's action needs.
+    std::vector<std::string> createNewFileFormats_;
+    std::shared_ptr<platform::ui::SavePanel> createNewFileSavePanel_;
 };
 
 }  // namespace menuvia
