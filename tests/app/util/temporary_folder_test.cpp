@@ -1,0 +1,126 @@
+#include "app/util/temporary_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/log.h"
+#include "tests/app/util/util_fixture.h"
+
+namespace menuvia {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::UtilTest;
+
+constexpr const char* kTemporaryName = "Tmp4f9Kq2Z";  // ten characters, as the archiver makes them
+
+class TemporaryFolder : public UtilTest {
+  protected:
+    std::string place(const std::string& folder) const { return home() + "/" + folder; }
+    std::string temporary(const std::string& folder) const {
+        return place(folder) + "/" + kTemporaryName;
+    }
+    static std::vector<std::string> selectedInFinder() {
+        std::vector<std::string> selected;
+        for (const auto& window : platform::desktop::finderWindows()) {
+            for (const auto& name : window.selection) {
+                selected.push_back((window.folder / name).string());
+            }
+        }
+        return selected;
+    }
+    static std::vector<fs::path> finderFolders() {
+        std::vector<fs::path> folders;
+        for (const auto& window : platform::desktop::finderWindows()) {
+            folders.push_back(window.folder);
+        }
+        return folders;
+    }
+};
+
+TEST_F(TemporaryFolder, ALoneItemReplacesItsNamesakeOneLevelUpAndIsRevealed) {
+    writeFile("Work/report.zip", "old");
+    const std::string item =
+        writeFile(std::string("Work/") + kTemporaryName + "/report.zip", "new");
+
+    moveOutOfTemporaryFolder(item);
+
+    EXPECT_EQ(testing::readFile(place("Work/report.zip")), "new");
+    EXPECT_FALSE(fs::exists(temporary("Work")));
+    EXPECT_EQ(selectedInFinder(), std::vector<std::string>{place("Work/report.zip")});
+}
+
+TEST_F(TemporaryFolder, ALoneItemOnTheDesktopIsNotRevealed) {
+    const std::string item =
+        writeFile(std::string("Desktop/") + kTemporaryName + "/photos.zip", "zip");
+    moveOutOfTemporaryFolder(item);
+    EXPECT_EQ(testing::readFile(place("Desktop/photos.zip")), "zip");
+    EXPECT_FALSE(fs::exists(temporary("Desktop")));
+    EXPECT_TRUE(platform::desktop::finderWindows().empty());
+}
+
+TEST_F(TemporaryFolder, SeveralItemsMoveUpTogetherAndTheFirstPartIsRevealed) {
+    const std::string tmp = std::string("Work/") + kTemporaryName;
+    writeFile(tmp + "/big.zip.001", "1");
+    writeFile(tmp + "/big.zip.002", "2");
+
+    moveOutOfTemporaryFolder(temporary("Work") + "/big.zip");
+
+    EXPECT_EQ(testing::readFile(place("Work/big.zip.001")), "1");
+    EXPECT_EQ(testing::readFile(place("Work/big.zip.002")), "2");
+    EXPECT_FALSE(fs::exists(temporary("Work")));
+    EXPECT_EQ(selectedInFinder(), std::vector<std::string>{place("Work/big.zip.001")});
+}
+
+TEST_F(TemporaryFolder, ATakenNameKeepsTheTemporaryFolderUnderAFreeNameAndOpensIt) {
+    const std::string tmp = std::string("Work/") + kTemporaryName;
+    writeFile("Work/a.txt", "mine");
+    makeFolder("Work/TuckboxTemp");
+    writeFile(tmp + "/a.txt", "theirs");
+    writeFile(tmp + "/b.txt", "b");
+    user()
+        .expectAlert("Gleichnamige Dateien vorhanden.")
+        .withInformativeText("Ein Ordner wird angelegt.")
+        .press(1);
+
+    moveOutOfTemporaryFolder(temporary("Work") + "/a.txt");
+
+    EXPECT_TRUE(testing::userSatisfied(user()));
+    EXPECT_EQ(testing::readFile(place("Work/a.txt")), "mine");
+    EXPECT_EQ(testing::readFile(place("Work/TuckboxTemp 2/a.txt")), "theirs");
+    EXPECT_FALSE(fs::exists(temporary("Work")));
+    EXPECT_EQ(finderFolders(), std::vector<fs::path>{place("Work/TuckboxTemp 2")});
+}
+
+TEST_F(TemporaryFolder, AMoveThatFailsLeavesTheItemInItsFolder) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root removes whatever the permission bits say";
+    }
+    // A namesake that cannot be removed whole keeps the place taken.
+    writeFile("Work/c.zip/locked/inside", "old");
+    fs::permissions(place("Work/c.zip/locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string item = writeFile(std::string("Work/") + kTemporaryName + "/c.zip", "c");
+    platform::log::Capture log;
+
+    moveOutOfTemporaryFolder(item);
+
+    EXPECT_EQ(testing::readFile(item), "c");
+    EXPECT_GT(log.count(), 0u);
+    EXPECT_TRUE(platform::desktop::finderWindows().empty());
+}
+
+TEST_F(TemporaryFolder, APathTooShortForATemporaryFolderIsLeftAlone) {
+    platform::log::Capture log;
+    moveOutOfTemporaryFolder("/a/b.zip");
+    EXPECT_TRUE(log.contains("/a/b.zip does not lie in a temporary folder"));
+    moveOutOfTemporaryFolder("");
+    EXPECT_EQ(log.count(), 2u);
+}
+
+}  // namespace
+}  // namespace menuvia
