@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/script_file_user_agent.h"
@@ -19,6 +20,7 @@ struct Token {
 };
 
 struct ParseError {
+    explicit ParseError(std::string text) : message(std::move(text)) {}
     std::string message;
 };
 
