@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::agentSatisfied;
 
-std::vector<std::string> storedPaths() {
-    std::vector<std::string> paths;
-    for (const auto& [path, data] :
-         platform::Defaults::standard().dictionary(kCachedBookmarksKey)) {
-        paths.push_back(path);
-    }
-    return paths;
-}
-
 // What the access panel showed, read while it was up.
 struct ShownPanel {
     std::string title;
@@ -122,7 +113,7 @@ TEST_F(GrantKeeperTest, WithoutAGrantTheChosenItemIsGrantedAndStored) {
     agent_->expectOpenPanel().choose(home() + "/Projects");
     EXPECT_TRUE(readThroughKeeper(projects_ + "/main.c"));
     EXPECT_TRUE(agentSatisfied(*agent_));
-    EXPECT_EQ(storedPaths(), std::vector<std::string>{home() + "/Projects"});
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{home() + "/Projects"});
     // The stored grant serves the next request without asking.
     EXPECT_TRUE(readThroughKeeper(home() + "/Projects/notes.txt"));
 }
@@ -132,7 +123,7 @@ TEST_F(GrantKeeperTest, CancellingThePanelRefusesAccessAndStoresNothing) {
     agent_->expectOpenPanel().cancel();
     EXPECT_FALSE(readThroughKeeper(projects_ + "/main.c"));
     EXPECT_TRUE(agentSatisfied(*agent_));
-    EXPECT_TRUE(storedPaths().empty());
+    EXPECT_TRUE(testing::storedGrantPaths().empty());
 }
 
 TEST_F(GrantKeeperTest, WithoutPersistenceTheChoiceServesThisRequestOnly) {
@@ -140,7 +131,7 @@ TEST_F(GrantKeeperTest, WithoutPersistenceTheChoiceServesThisRequestOnly) {
     agent_->expectOpenPanel().choose(projects_);
     EXPECT_TRUE(readThroughKeeper(projects_ + "/main.c", false));
     EXPECT_TRUE(agentSatisfied(*agent_));
-    EXPECT_TRUE(storedPaths().empty());
+    EXPECT_TRUE(testing::storedGrantPaths().empty());
 }
 
 TEST_F(GrantKeeperTest, APathThroughASymbolicLinkIsGrantedUnderItsRealPath) {
@@ -149,7 +140,7 @@ TEST_F(GrantKeeperTest, APathThroughASymbolicLinkIsGrantedUnderItsRealPath) {
     agent_->expectOpenPanel().choose(projects_);
     EXPECT_TRUE(readThroughKeeper(home() + "/shortcut/main.c"));
     EXPECT_TRUE(agentSatisfied(*agent_));
-    EXPECT_EQ(storedPaths(), std::vector<std::string>{projects_});
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{projects_});
 }
 
 TEST_F(GrantKeeperTest, AStaleGrantIsRenewedForWhereItsItemIsNowWithoutAPanel) {
@@ -166,7 +157,7 @@ TEST_F(GrantKeeperTest, AStaleGrantIsRenewedForWhereItsItemIsNowWithoutAPanel) {
             EXPECT_TRUE(data.has_value());
         }));
     EXPECT_EQ(granted, moved);
-    EXPECT_EQ(storedPaths(), std::vector<std::string>{moved});
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{moved});
     EXPECT_TRUE(agent_->shown().empty()) << agent_->report();
 }
 
@@ -221,7 +212,7 @@ TEST_F(GrantKeeperTest, OnlyTheRequestedItemAndItsAncestorsCanBeChosen) {
     EXPECT_TRUE(keeper_->accessFilePath(projects_, true, [&ran] { ran = true; }));
     EXPECT_TRUE(ran);
     EXPECT_TRUE(agentSatisfied(*agent_));
-    EXPECT_EQ(storedPaths(), std::vector<std::string>{home()});
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{home()});
 }
 
 TEST_F(GrantKeeperTest, AnEmptyPathIsRefusedWithoutAPanel) {

@@ -10,6 +10,7 @@
 #include "app/access/grant_keeper_persist.h"
 #include "platform/defaults.h"
 #include "platform/url.h"
+#include "tests/app/support/app_fixture.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia {
@@ -32,14 +33,6 @@ class GrantStoreTest : public testing::SessionTest {
             grants[paths[i]] = marker(static_cast<std::uint8_t>(i + 1));
         }
         platform::Defaults::standard().set(kCachedBookmarksKey, std::move(grants));
-    }
-    static std::vector<std::string> storedPaths() {
-        std::vector<std::string> paths;
-        for (const auto& [path, data] :
-             platform::Defaults::standard().dictionary(kCachedBookmarksKey)) {
-            paths.push_back(path);
-        }
-        return paths;
     }
 
     GrantKeeperPersist store_;
@@ -98,7 +91,7 @@ TEST_F(GrantStoreTest, AGrantReplacesItsPathAndEverythingBelowIt) {
     for (const auto& each : cases) {
         store({"/a", "/a/b", "/a/b/c", "/a/bc", "/x"});
         store_.setBookmarkData(marker(9), folderUrl(each.granted));
-        EXPECT_EQ(storedPaths(), each.left) << each.granted;
+        EXPECT_EQ(testing::storedGrantPaths(), each.left) << each.granted;
         EXPECT_EQ(store_.bookmarkDataForURL(folderUrl(each.granted)), marker(9)) << each.granted;
     }
 }
@@ -106,9 +99,9 @@ TEST_F(GrantStoreTest, AGrantReplacesItsPathAndEverythingBelowIt) {
 TEST_F(GrantStoreTest, ClearingRemovesOnlyTheExactPath) {
     store({"/a", "/a/b", "/a/b/c"});
     store_.clearBookmarkDataForURL(folderUrl("/a/b"));
-    EXPECT_EQ(storedPaths(), (std::vector<std::string>{"/a", "/a/b/c"}));
+    EXPECT_EQ(testing::storedGrantPaths(), (std::vector<std::string>{"/a", "/a/b/c"}));
     store_.clearBookmarkDataForURL(folderUrl("/nothing/here"));
-    EXPECT_EQ(storedPaths(), (std::vector<std::string>{"/a", "/a/b/c"}));
+    EXPECT_EQ(testing::storedGrantPaths(), (std::vector<std::string>{"/a", "/a/b/c"}));
 }
 
 TEST(GrantStoreKey, IsTheUrlsAbsoluteString) {

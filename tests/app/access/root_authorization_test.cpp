@@ -22,15 +22,6 @@ using testing::closeFinderWindows;
 using testing::finderFolders;
 using testing::finderShows;
 
-std::vector<std::string> storedPaths() {
-    std::vector<std::string> paths;
-    for (const auto& [path, data] :
-         platform::Defaults::standard().dictionary(kCachedBookmarksKey)) {
-        paths.push_back(path);
-    }
-    return paths;
-}
-
 platform::Value openCommonPath(const std::string& path) {
     return platform::Dictionary{{"Action", "openCommonPath"}, {"Path", path}};
 }
@@ -69,7 +60,7 @@ TEST_F(RootAuthorizationTest, AuthorityRootRunsTheCommandThatRaisedThePanelOnceM
     drain();
     EXPECT_TRUE(agentSatisfied(*agent_));
     EXPECT_TRUE(finderShows(first_));
-    EXPECT_EQ(storedPaths(), std::vector<std::string>{"/"});
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{"/"});
     EXPECT_TRUE(switchIsOn());
     EXPECT_FALSE(delegate().pendingAction().has_value()) << "run once, then forgotten";
 
@@ -107,7 +98,7 @@ TEST_F(RootAuthorizationTest, RefusingTheRootPanelRunsNothingAndTurnsTheSwitchOf
     EXPECT_TRUE(agentSatisfied(*agent_));
     EXPECT_TRUE(finderFolders().empty());
     EXPECT_FALSE(switchIsOn());
-    EXPECT_TRUE(storedPaths().empty());
+    EXPECT_TRUE(testing::storedGrantPaths().empty());
     EXPECT_FALSE(delegate().pendingAction().has_value());
 }
 
@@ -117,7 +108,7 @@ TEST_F(RootAuthorizationTest, ThePreferencesSwitchGrantsTheRootOrRevokesEveryGra
     agent_->expectOpenPanel().choose("/");
     delegate().authorizeRootButtonClick();
     EXPECT_TRUE(switchIsOn());
-    EXPECT_EQ(storedPaths(), std::vector<std::string>{"/"});
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{"/"});
 
     delegate().authorizeRootButtonClick();
     EXPECT_FALSE(platform::Defaults::standard().contains(kCachedBookmarksKey));

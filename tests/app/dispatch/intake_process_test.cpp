@@ -133,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
         ActionFile{"array.plist", propertyList("<array>" + kOpenDocuments + "</array>"), false},
         ActionFile{"text.plist", "Action = openCommonPath; Path = ~/Documents\n", false},
         ActionFile{"number.plist",
-                   propertyList("<dict><key>Action</key><integer>7</integer></dict>"), false}));
+                   propertyList("<dict><key>Action</key><integer>7</integer></dict>"), false}),
+    [](const auto& info) {
+        const std::string name = info.param.name;
+        return name.substr(0, name.find('.'));
+    });
 
 TEST_F(IntakeProcessTest, ASecondInstanceMakesTheRunningOneQuit) {
     auto first = startMenuviaPro();

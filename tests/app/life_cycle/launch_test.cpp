@@ -230,7 +230,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, TipSheetTest,
                          ::testing::Values(TipAnswer{"OK", true, true, true},
                                            TipAnswer{"OK", false, true, false},
                                            TipAnswer{"Cancel", true, false, false},
-                                           TipAnswer{"Cancel", false, false, false}));
+                                           TipAnswer{"Cancel", false, false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.button) +
+                                    (info.param.ticked ? "Ticked" : "Unticked");
+                         });
 
 struct AccessibilityCase {
     bool trusted;
@@ -257,7 +261,11 @@ TEST_P(AccessibilityTest, WithoutTrustThePopUpMenuIsSwitchedOffElseItsTapStarts)
 INSTANTIATE_TEST_SUITE_P(States, AccessibilityTest,
                          ::testing::Values(AccessibilityCase{false, true, false, false},
                                            AccessibilityCase{true, true, true, true},
-                                           AccessibilityCase{true, false, false, false}));
+                                           AccessibilityCase{true, false, false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.trusted ? "Trusted" : "Untrusted") +
+                                    (info.param.enabled ? "Enabled" : "Disabled");
+                         });
 
 class RootSwitchTest : public LaunchTest, public ::testing::WithParamInterface<bool> {};
 

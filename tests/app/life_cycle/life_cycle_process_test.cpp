@@ -42,6 +42,8 @@ TEST_F(LifeCycleProcessTest, TheFirstStartLaunchesTheServicesProgramAndQuittingE
     ASSERT_NE(service, 0);
     EXPECT_TRUE(eventually([] { return standardValue("MenuviaServiceProInstalled").boolValue(); }));
     ASSERT_TRUE(waitForLog("MenuviaService", "running", service));
+    const auto popUpFlag = standardValue("willPopupMenu");
+    EXPECT_TRUE(popUpFlag.isBool() && !popUpFlag.boolValue()) << popUpFlag.describe();
 
     ::kill(application->pid(), SIGTERM);
     application->finish(kProcessTimeout);

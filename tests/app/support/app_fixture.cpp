@@ -61,6 +61,15 @@ void AppTest::storeGrant(const std::string& path) {
     GrantKeeperPersist().setBookmarkData(*data, url);
 }
 
+std::vector<std::string> storedGrantPaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, data] :
+         platform::Defaults::standard().dictionary(kCachedBookmarksKey)) {
+        paths.push_back(path);
+    }
+    return paths;
+}
+
 ::testing::AssertionResult agentSatisfied(const platform::ui::ScriptedUserAgent& agent) {
     if (agent.satisfied()) {
         return ::testing::AssertionSuccess();

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "platform/ui/scripted_user_agent.h"
@@ -42,6 +43,9 @@ class AppTest : public ::testing::Test {
     platform::ui::ScopedUserAgent installed_{agent_};
     std::unique_ptr<AppDelegate> delegate_;
 };
+
+// The paths of the grant store's entries, in order.
+std::vector<std::string> storedGrantPaths();
 
 // Every expectation met, nothing unexpected; the agent's report otherwise.
 ::testing::AssertionResult agentSatisfied(const platform::ui::ScriptedUserAgent& agent);
