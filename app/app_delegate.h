@@ -115,6 +115,9 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     void createNewFile(const ActionDictionary& action);
     void sendFilesTo(const ActionDictionary& action, bool isCopy);
     void sendFilesToCustom(const ActionDictionary& action, bool isCopy);
+    // Has Finder copy (or move) the items, given as URL texts, into the folder at toPath
+    // (which may begin with "~").
+    void sendFiles(const std::vector<std::string>& urls, const std::string& toPath, bool isCopy);
     void customIcon(const ActionDictionary& action);
     void cancelCustomIcon(const ActionDictionary& action);
     void cutSelectedFiles(const ActionDictionary& action);
@@ -148,7 +151,6 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
   private:
     void dispatchAction(const ActionDictionary& action);
     void handleLaunchAction();
-    void launchServices();
     void testAccessibility();
     void observeGroupNotifications();
     void showPopupMenuTip();

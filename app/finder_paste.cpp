@@ -1,0 +1,46 @@
+#include "app/finder_paste.h"
+
+#include "app/util/accessibility_alert.h"
+#include "app/util/synthetic_input.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/pasteboard.h"
+#include "platform/url.h"
+
+namespace menuvia {
+
+bool mayDriveFinder() {
+    if (platform::isProcessTrusted(false)) {
+        return true;
+    }
+    showAccessibilityAlert(kFileCommandsNeedAccessibilityMessage);
+    return false;
+}
+
+std::vector<std::string> itemsStillPresent(const std::vector<std::string>& paths,
+                                           std::string_view command) {
+    std::vector<std::string> present;
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        if (paths[index].empty()) {
+            platform::log::warning("{}: item {} of the list names nothing that exists; left out",
+                                   command, index + 1);
+        } else {
+            present.push_back(paths[index]);
+        }
+    }
+    return present;
+}
+
+void pasteItemsInFinder(const std::vector<std::string>& paths, bool isCopy) {
+    std::vector<std::string> fileUrls;
+    fileUrls.reserve(paths.size());
+    for (const auto& path : paths) {
+        fileUrls.push_back(platform::Url::fileUrl(path).string());
+    }
+    auto pasteboard = platform::Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.writeURLs(fileUrls);
+    postKeyStroke(platform::keycode::V, isCopy ? kCommandFlags : kCommandOptionFlags);
+}
+
+}  // namespace menuvia
