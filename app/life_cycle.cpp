@@ -55,8 +55,8 @@ void postGroupNotification(const std::string& name) {
 // services program is not told to exit.
 [[noreturn]] void relaunchApplication() {
     const auto bundlePath = platform::Bundle::main().bundlePath().string();
-    auto opener = platform::Task::launch("/usr/bin/open", {"-n", bundlePath});
-    if (!opener->launched()) {
+    const auto opener = platform::Task::launch("/usr/bin/open", {"-n", bundlePath});
+    if (!opener || !opener->launched()) {
         platform::log::error("cannot start a new instance of {}", bundlePath);
     }
     std::_Exit(0);
@@ -71,6 +71,21 @@ std::string containerLibraryWithout(int components) {
         path = platform::path::deletingLastComponent(path);
     }
     return path;
+}
+
+// Runs on a global queue; the services program is launched at the first start only, later the
+// settings window's switch starts it.
+void launchServicesOnFirstStart() {
+    auto& standard = platform::Defaults::standard();
+    if (standard.boolean(kServiceInstalledKey)) {
+        return;
+    }
+    const auto service = platform::Bundle::main().builtInPlugInsPath() / kServiceBundleName;
+    if (!platform::Workspace::shared().launchApplication(service.string())) {
+        platform::log::warning("cannot launch the services program {}", service.string());
+    }
+    standard.set(kServiceInstalledKey, true);
+    standard.synchronize();
 }
 
 platform::Value globalDefault(const char* key) {
@@ -105,7 +120,7 @@ void AppDelegate::applicationWillFinishLaunching() {
         buttonOfCheckUpdater->setHidden(false);
     }
     updateStatusBarItem();
-    platform::dispatchGlobal([this] { launchServices(); });
+    platform::dispatchGlobal(launchServicesOnFirstStart);
     realDesktopPath = containerLibraryWithout(5) + "/Desktop";
     testAccessibility();
 }
@@ -152,18 +167,6 @@ void AppDelegate::handleLaunchAction() {
         return;
     }
     openPreferences();
-}
-
-void AppDelegate::launchServices() {
-    if (standardDefaults.boolean(kServiceInstalledKey)) {
-        return;
-    }
-    const auto service = platform::Bundle::main().builtInPlugInsPath() / kServiceBundleName;
-    if (!platform::Workspace::shared().launchApplication(service.string())) {
-        platform::log::warning("cannot launch the services program {}", service.string());
-    }
-    standardDefaults.set(kServiceInstalledKey, true);
-    standardDefaults.synchronize();
 }
 
 void AppDelegate::testAccessibility() {

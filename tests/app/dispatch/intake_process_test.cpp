@@ -134,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         ActionFile{"text.plist", "Action = openCommonPath; Path = ~/Documents\n", false},
         ActionFile{"number.plist",
                    propertyList("<dict><key>Action</key><integer>7</integer></dict>"), false}),
-    [](const auto& info) {
-        const std::string name = info.param.name;
+    [](const auto& tested) {
+        const std::string name = tested.param.name;
         return name.substr(0, name.find('.'));
     });
 

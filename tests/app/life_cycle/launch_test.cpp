@@ -231,9 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, TipSheetTest,
                                            TipAnswer{"OK", false, true, false},
                                            TipAnswer{"Cancel", true, false, false},
                                            TipAnswer{"Cancel", false, false, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.button) +
-                                    (info.param.ticked ? "Ticked" : "Unticked");
+                         [](const auto& tested) {
+                             return std::string(tested.param.button) +
+                                    (tested.param.ticked ? "Ticked" : "Unticked");
                          });
 
 struct AccessibilityCase {
@@ -262,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(States, AccessibilityTest,
                          ::testing::Values(AccessibilityCase{false, true, false, false},
                                            AccessibilityCase{true, true, true, true},
                                            AccessibilityCase{true, false, false, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.trusted ? "Trusted" : "Untrusted") +
-                                    (info.param.enabled ? "Enabled" : "Disabled");
+                         [](const auto& tested) {
+                             return std::string(tested.param.trusted ? "Trusted" : "Untrusted") +
+                                    (tested.param.enabled ? "Enabled" : "Disabled");
                          });
 
 class RootSwitchTest : public LaunchTest, public ::testing::WithParamInterface<bool> {};

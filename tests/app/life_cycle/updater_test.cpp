@@ -9,6 +9,7 @@
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
+#include "platform/runloop.h"
 #include "tests/app/support/app_fixture.h"
 
 namespace menuvia {
@@ -94,6 +95,28 @@ TEST_F(UpdaterTest, TheAutomaticSwitchIsKeptInTheStandardStore) {
     EXPECT_TRUE(platform::Defaults::standard().boolean(Updater::kAutomaticChecksKey));
     updater.setAutomaticallyChecksForUpdates(false);
     EXPECT_FALSE(platform::Defaults::standard().boolean(Updater::kAutomaticChecksKey));
+}
+
+TEST_F(UpdaterTest, AutomaticChecksAnnounceOnlyANewVersionThatWasNotSkipped) {
+    Updater updater(feedWith("99.0"));
+    updater.setAutomaticallyChecksForUpdates(true);
+    auto& clock = dynamic_cast<platform::ManualClock&>(platform::clock());
+    const auto aDay = platform::Seconds(24 * 60 * 60);
+
+    agent_->expectAlert("A new version of Menuvia Pro is available!").press("Skip This Version");
+    clock.advanceBy(aDay);
+    drain();
+    EXPECT_TRUE(agentSatisfied(*agent_));
+
+    clock.advanceBy(aDay);
+    drain();
+    EXPECT_TRUE(agent_->shown().size() == 1) << agent_->report();
+
+    updater.setAutomaticallyChecksForUpdates(false);
+    platform::Defaults::standard().remove(Updater::kSkippedVersionKey);
+    clock.advanceBy(aDay);
+    drain();
+    EXPECT_TRUE(agent_->shown().size() == 1) << "switched off: " << agent_->report();
 }
 
 }  // namespace

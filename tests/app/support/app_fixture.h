@@ -1,8 +1,8 @@
 #pragma once
 
-// Tests of the application's own code inside this process: a fresh session, the built bundle as
-// the main bundle, a manual clock, a scripted person, and the application delegate with its main
-// interface loaded, as MenuviaPro has them when launching finishes.
+// Tests of the application's own code inside this process: a fresh session without a session
+// bus, the built bundle as the main bundle, a manual clock, a scripted person, and the application
+// delegate with its main interface loaded, as MenuviaPro has them when launching finishes.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/app_delegate.h"
 #include "platform/ui/scripted_user_agent.h"
+#include "tests/platform/notify/session_bus.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia::testing {
@@ -36,6 +37,9 @@ class AppTest : public ::testing::Test {
     static void storeGrant(const std::string& path);
 
     TempSession session_;
+    // Notifications stay inside this process, so that tests running side by side never hear
+    // each other's quit and exit notices.
+    SessionBusOverride noBus_{std::nullopt};
     std::shared_ptr<platform::ui::ScriptedUserAgent> agent_ =
         std::make_shared<platform::ui::ScriptedUserAgent>();
 
