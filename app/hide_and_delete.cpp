@@ -24,13 +24,19 @@ namespace {
 
 namespace ui = platform::ui;
 
-// Owner read and write, everyone else read: the mode given to files and folders alike.
-constexpr std::uint32_t kWritableMode = 0644;
+// Owner read and write, everyone else read. A folder also keeps its search bits: without them
+// its owner could no longer open it, which is the opposite of what making it writable is for.
+constexpr std::uint32_t kWritableFileMode = 0644;
+constexpr std::uint32_t kWritableFolderMode = 0755;
+
+std::uint32_t writableModeFor(const std::string& path) {
+    return platform::fs::isDirectory(path) ? kWritableFolderMode : kWritableFileMode;
+}
 
 // Hiding changes the item, so an item that cannot be written is made writable first.
 void makeWritable(const std::string& path) {
     if (!platform::fs::isWritable(path)) {
-        (void)platform::fs::setPermissions(path, kWritableMode);
+        (void)platform::fs::setPermissions(path, writableModeFor(path));
     }
 }
 
@@ -105,7 +111,8 @@ void AppDelegate::writableAllFilesInPath(const ActionDictionary& action) {
             if (platform::fs::isWritable(path)) {
                 return;
             }
-            if (auto changed = platform::fs::setPermissions(path, kWritableMode); !changed) {
+            if (auto changed = platform::fs::setPermissions(path, writableModeFor(path));
+                !changed) {
                 platform::log::error("Error updating file permissions: {}",
                                      changed.error().localizedDescription());
             }

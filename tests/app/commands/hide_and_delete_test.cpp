@@ -124,9 +124,9 @@ TEST_F(WritePermissionTest, OnlyTheSelectedItemsGetWritable) {
     enterSandbox();
     app().writableAllFilesInPath(
         selectionRequest("writePermissionToSelectedFiles", fileUrlList({folder, writable}, true)));
-    EXPECT_EQ(modeOf(folder), 0644u);
+    // The folder becomes writable and stays searchable; what is inside is not visited.
+    EXPECT_EQ(modeOf(folder), 0755u);
     EXPECT_EQ(modeOf(writable), 0600u);
-    setMode(folder, 0755);
     EXPECT_EQ(modeOf(inner), 0400u);
 }
 
