@@ -9,6 +9,7 @@
 #include "app/util/accessibility_alert.h"
 #include "platform/desktop.h"
 #include "platform/log.h"
+#include "platform/pasteboard.h"
 #include "platform/runloop.h"
 #include "platform/ui/panels.h"
 #include "tests/app/commands/command_fixture.h"
@@ -81,6 +82,10 @@ TEST_P(CopyOrMoveToRuleFolder, FinderPastesTheItemsIntoTheRealDocumentsFolder) {
     grant(documents);
     grant(inHome("Source"));
     enterSandbox();
+    // What was on the pasteboard before is replaced, not added to.
+    auto pasteboard = platform::Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.writeURLs(fileUrlsOf({documents}));
 
     app().executeAction(request(mode.ruleAction, fileUrlList(items, true), "~/Documents"));
 
