@@ -103,7 +103,7 @@ int AppProcessTest::runFinderExtension(const std::vector<std::string>& arguments
     return extension.exitStatus();
 }
 
-void AppProcessTest::installPeer(const std::string& bundleName) const {
+void installPeer(const std::string& bundleName) {
     const fs::path applications = platform::desktop::sessionApplicationsFolder();
     fs::create_directories(applications);
     fs::create_directory_symlink(fs::path(MENUVIA_PEERS_DIR) / bundleName,

@@ -33,6 +33,10 @@ struct LogLine {
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds timeout = kProcessTimeout);
 
+// Links a peer stand-in's application bundle ("Crateon.app", "Glimpsa Pro.app", "Glimpsa.app")
+// into the session's Applications folder, where launching by bundle identifier finds it.
+void installPeer(const std::string& bundleName);
+
 class AppProcessTest : public ::testing::Test {
   protected:
     AppProcessTest();
@@ -44,8 +48,6 @@ class AppProcessTest : public ::testing::Test {
     std::unique_ptr<ChildProcess> startMenuviaPro(const std::vector<std::string>& arguments = {});
     // Runs the Finder-extension stand-in with the arguments and waits until it has finished.
     int runFinderExtension(const std::vector<std::string>& arguments);
-    // Links a peer application bundle ("Crateon.app") into the session's Applications folder.
-    void installPeer(const std::string& bundleName) const;
 
     std::vector<LogLine> logLines() const;
     // The first log line of the program (any pid when 0) whose message contains text.

@@ -19,6 +19,7 @@ namespace {
 
 using platform::sim::peers::readRecords;
 using testing::eventually;
+using testing::installPeer;
 
 constexpr unsigned kToEveryone = platform::DeliverImmediately | platform::PostToAllSessions;
 
