@@ -4,6 +4,11 @@
 // domain under the preferences folder. Writes reach disk at once and atomically, merged under an
 // advisory lock with what other processes wrote, so another process sees them without
 // synchronize; reads reload a file that changed on disk. Safe to use from any thread.
+//
+// The standard store searches the global domain (kGlobalDomain, the settings the system and the
+// user make for every program, such as "AppleInterfaceStyle") for keys its own domain lacks:
+// object(), contains() and the typed readers see them there. Writes, snapshot() and observers
+// concern the store's own domain only; named suites search nothing else.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +20,9 @@
 #include "platform/value.h"
 
 namespace platform {
+
+// The domain of the settings that apply to every program.
+inline constexpr const char* kGlobalDomain = ".GlobalPreferences";
 
 class Defaults {
 public:

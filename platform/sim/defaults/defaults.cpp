@@ -6,6 +6,15 @@
 #include "platform/sim/defaults/defaults_impl.h"
 
 namespace platform {
+namespace {
+
+// The standard store looks in the global domain for what its own domain lacks, as the
+// platform's search list does; the global domain itself and named suites look nowhere else.
+bool searchesGlobalDomain(const std::string& domain) {
+    return domain != kGlobalDomain && sim::isStandardDomain(domain);
+}
+
+}  // namespace
 
 void Defaults::Impl::forget() {
     const std::lock_guard lock(mutex);
@@ -26,16 +35,26 @@ const std::string& Defaults::domain() const {
 }
 
 Value Defaults::object(std::string_view key) const {
-    const std::lock_guard lock(impl_->mutex);
-    const Dictionary& contents = impl_->file.current();
-    const auto found = contents.find(key);
-    return found == contents.end() ? Value() : found->second;
+    {
+        const std::lock_guard lock(impl_->mutex);
+        const Dictionary& contents = impl_->file.current();
+        if (const auto found = contents.find(key); found != contents.end()) {
+            return found->second;
+        }
+    }
+    // Asked without this store's lock, so two stores never wait on each other.
+    return searchesGlobalDomain(impl_->domain) ? suite(kGlobalDomain).object(key) : Value();
 }
 
 bool Defaults::contains(std::string_view key) const {
-    const std::lock_guard lock(impl_->mutex);
-    const Dictionary& contents = impl_->file.current();
-    return contents.find(key) != contents.end();
+    {
+        const std::lock_guard lock(impl_->mutex);
+        const Dictionary& contents = impl_->file.current();
+        if (contents.find(key) != contents.end()) {
+            return true;
+        }
+    }
+    return searchesGlobalDomain(impl_->domain) && suite(kGlobalDomain).contains(key);
 }
 
 bool Defaults::boolean(std::string_view key) const {

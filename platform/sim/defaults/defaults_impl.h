@@ -36,5 +36,8 @@ namespace sim {
 void track(Defaults::Impl* impl);
 void untrack(Defaults::Impl* impl);
 
+// Whether the domain is the one the standard store uses now.
+bool isStandardDomain(const std::string& domain);
+
 }  // namespace sim
 }  // namespace platform

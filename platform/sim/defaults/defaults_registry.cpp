@@ -62,6 +62,12 @@ void untrack(Defaults::Impl* impl) {
     live.states.erase(impl);
 }
 
+bool isStandardDomain(const std::string& domain) {
+    auto& r = registry();
+    const std::lock_guard lock(r.mutex);
+    return r.standardDomain == domain;
+}
+
 }  // namespace sim
 
 Defaults& Defaults::standard() {
