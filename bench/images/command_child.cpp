@@ -1,0 +1,57 @@
+#include "bench/images/command_child.h"
+
+#include <cstdio>
+
+#include "app/access/grant_keeper_persist.h"
+#include "app/app_delegate.h"
+#include "app/constants.h"
+#include "platform/bookmark.h"
+#include "platform/bundle.h"
+#include "platform/path.h"
+#include "platform/sandbox.h"
+#include "platform/sound.h"
+#include "platform/url.h"
+
+namespace menuvia::bench {
+namespace {
+
+bool storeGrant(const std::string& folder) {
+    const auto url = platform::Url::fileUrl(folder);
+    auto data = platform::createBookmarkData(url, {.securityScope = true});
+    if (!data) {
+        std::fprintf(stderr, "no grant for %s: %s\n", folder.c_str(), data.error().message.c_str());
+        return false;
+    }
+    GrantKeeperPersist().setBookmarkData(*data, url);
+    return true;
+}
+
+platform::Value requestFor(const std::string& action, const std::string& source) {
+    platform::Value request;
+    request.set("Action", action);
+    if (action.starts_with("imageTo")) {
+        request.set("File", source);
+    } else {
+        request.set("SelectedFilesUrl", platform::Url::fileUrl(source).string());
+    }
+    return request;
+}
+
+}  // namespace
+
+int runImageCommand(const std::string& action, const std::string& source) {
+    // The services program and the first-launch work play no part in a command's cost.
+    AppDelegate delegate;
+    AppDelegate::setAppDelegate(&delegate);
+    if (!storeGrant(platform::path::deletingLastComponent(source))) {
+        return 1;
+    }
+    platform::enterSandbox({platform::Bundle::main().bundleIdentifier(), {kGroupSuite}});
+    delegate.executeAction(requestFor(action, source));
+    const auto plays = platform::sounds::playsInProcess();
+    const bool succeeded = !plays.empty() && plays.back().name == "Volume Mount";
+    AppDelegate::setAppDelegate(nullptr);
+    return succeeded ? 0 : 1;
+}
+
+}  // namespace menuvia::bench

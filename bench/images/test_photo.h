@@ -1,0 +1,16 @@
+#pragma once
+
+// The benchmark's input: a 12-megapixel picture with the texture of a photograph (smooth
+// gradients, shapes with edges and sensor-like noise), written as PNG and as JPEG.
+
+#include <string>
+
+namespace menuvia::bench {
+
+inline constexpr int kPhotoWidth = 4000;
+inline constexpr int kPhotoHeight = 3000;
+
+// Writes NAME.png and NAME.jpg (quality 90) into the folder; false when either failed.
+bool writeTestPhotos(const std::string& folder, const std::string& name);
+
+}  // namespace menuvia::bench
