@@ -33,18 +33,31 @@ const std::string* nonEmptyText(const ActionDictionary& action, std::string_view
 
 }  // namespace
 
-std::vector<std::string> pathsOfFileUrlList(std::string_view list) {
-    std::vector<std::string> paths;
+std::vector<std::string> urlsOfFileUrlList(std::string_view list) {
+    std::vector<std::string> urls;
     std::size_t start = 0;
     while (true) {
         const auto bar = list.find('|', start);
         const auto piece = list.substr(start, bar == std::string_view::npos ? bar : bar - start);
-        paths.push_back(platform::Url::parse(piece).path());
+        urls.push_back(platform::Url::parse(piece).string());
         if (bar == std::string_view::npos) {
-            return paths;
+            return urls;
         }
         start = bar + 1;
     }
+}
+
+std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls) {
+    std::vector<std::string> paths;
+    paths.reserve(urls.size());
+    for (const auto& url : urls) {
+        paths.push_back(platform::Url::parse(url).path());
+    }
+    return paths;
+}
+
+std::vector<std::string> pathsOfFileUrlList(std::string_view list) {
+    return pathsOfUrls(urlsOfFileUrlList(list));
 }
 
 std::string absolutePathFromHomeRelative(std::string_view path) {

@@ -19,6 +19,12 @@ using ActionDictionary = platform::Value;
 // item's current path; a piece that is no file URL, or names nothing that exists any more, gives
 // an empty path, so the list keeps one entry per piece.
 std::vector<std::string> pathsOfFileUrlList(std::string_view list);
+// The URL texts of a file-URL list, one per piece in order; file-reference URLs stay references,
+// so an item can be handed on to another program by its identity. A piece that is no URL gives
+// an empty text.
+std::vector<std::string> urlsOfFileUrlList(std::string_view list);
+// The POSIX path of each URL text, as pathsOfFileUrlList gives them.
+std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls);
 
 // A path that begins with "~" gets that one character replaced by the user's real home
 // ("/Users/" and the login name on the original platform); other paths are returned as given.

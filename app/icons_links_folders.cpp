@@ -38,15 +38,6 @@ std::string parentFolder(const std::string& path) {
     return platform::path::deletingLastComponent(path);
 }
 
-// The URL texts of a file-URL list as given, so file-reference URLs stay references.
-std::vector<std::string> urlsOfFileUrlList(std::string_view list) {
-    std::vector<std::string> urls;
-    for (const auto piece : std::views::split(list, '|')) {
-        urls.push_back(platform::Url::parse(std::string_view(piece.begin(), piece.end())).string());
-    }
-    return urls;
-}
-
 // The picture a custom-icon tag stands for: tag 1 is the first enabled record. Nothing for the
 // tags that only remove the icon (below 1) and for tags that name no usable record.
 std::optional<platform::Data> iconForTag(const platform::Array& list,

@@ -23,29 +23,6 @@ namespace {
 
 constexpr std::string_view kCommand = "copy or move to a folder";
 
-// The URL texts of a file-URL list, in order.
-std::vector<std::string> urlsOfFileUrlList(std::string_view list) {
-    std::vector<std::string> urls;
-    std::size_t start = 0;
-    while (true) {
-        const auto bar = list.find('|', start);
-        urls.emplace_back(list.substr(start, bar == std::string_view::npos ? bar : bar - start));
-        if (bar == std::string_view::npos) {
-            return urls;
-        }
-        start = bar + 1;
-    }
-}
-
-std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls) {
-    std::vector<std::string> paths;
-    paths.reserve(urls.size());
-    for (const auto& url : urls) {
-        paths.push_back(platform::Url::parse(url).path());
-    }
-    return paths;
-}
-
 }  // namespace
 
 void AppDelegate::sendFilesTo(const ActionDictionary& action, bool isCopy) {
