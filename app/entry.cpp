@@ -95,14 +95,9 @@ void seedDefaults(const platform::Value& preferences, platform::Defaults& group,
     if (entries == nullptr) {
         return;
     }
-    for (const auto& [key, value] : *entries) {
-        if (!group.contains(key)) {
-            group.set(key, value);
-        }
-        if (!standard.contains(key)) {
-            standard.set(key, value);
-        }
-    }
+    // Each store is seeded on its own, and in one write: a store keeps every value it holds.
+    group.addMissing(*entries);
+    standard.addMissing(*entries);
 }
 
 int applicationMain(int argc, char** argv) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/value.h"
 
@@ -25,7 +26,7 @@ namespace platform {
 inline constexpr const char* kGlobalDomain = ".GlobalPreferences";
 
 class Defaults {
-public:
+  public:
     // The standard store of this program: its bundle identifier's domain.
     static Defaults& standard();
     // The store of a named suite (for example an app-group identifier). One object per name
@@ -49,6 +50,9 @@ public:
 
     void set(std::string_view key, Value value);  // null value removes the key
     void remove(std::string_view key);
+    // Stores every entry of values whose key has no stored value (of any kind, also NO or an
+    // empty one), all in one write; returns the keys it stored. Observers hear of each.
+    std::vector<std::string> addMissing(const Dictionary& values);
     // Writes are already on disk; this re-reads the file so changes by others are seen.
     bool synchronize();
 
@@ -66,7 +70,7 @@ public:
     Defaults(const Defaults&) = delete;
     Defaults& operator=(const Defaults&) = delete;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

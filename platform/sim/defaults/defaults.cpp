@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -101,6 +102,26 @@ void Defaults::set(std::string_view key, Value value) {
     for (const auto& observer : toCall) {
         observer(key, value);
     }
+}
+
+std::vector<std::string> Defaults::addMissing(const Dictionary& values) {
+    std::vector<std::string> added;
+    std::vector<std::pair<std::string, KeyObserver>> toCall;
+    {
+        const std::lock_guard lock(impl_->mutex);
+        if (!impl_->file.addMissing(values, added)) {
+            return {};
+        }
+        for (const auto& [token, observation] : impl_->observations) {
+            if (std::find(added.begin(), added.end(), observation.key) != added.end()) {
+                toCall.emplace_back(observation.key, observation.observer);
+            }
+        }
+    }
+    for (const auto& [key, observer] : toCall) {
+        observer(key, values.find(key)->second);
+    }
+    return added;
 }
 
 void Defaults::remove(std::string_view key) {

@@ -145,21 +145,8 @@ bool DomainFile::apply(std::string_view key, const Value& value, Value& previous
 
 bool DomainFile::applyLocked(const std::filesystem::path& path, std::string_view key,
                              const Value& value, Value& previous) {
-    // Another process may have written since the last read: start from the disk as it is now,
-    // so only this key changes.
-    std::string failure;
-    switch (load(path, failure)) {
-        case State::Unreadable:
-            log::error("cannot change \"{}\" in {}: {}", key, path.string(), failure);
-            return false;
-        case State::Malformed:
-            if (!setAside(path, failure)) {
-                return false;
-            }
-            break;
-        case State::Missing:
-        case State::Loaded:
-            break;
+    if (!loadForChange(path, key)) {
+        return false;
     }
     const auto found = contents_.find(key);
     previous = found == contents_.end() ? Value() : found->second;
@@ -172,7 +159,54 @@ bool DomainFile::applyLocked(const std::filesystem::path& path, std::string_view
         contents_.insert_or_assign(std::string(key), value);
     }
     if (!publish(path)) {
+        std::string failure;
         load(path, failure);
+        return false;
+    }
+    return true;
+}
+
+bool DomainFile::loadForChange(const std::filesystem::path& path, std::string_view what) {
+    // Another process may have written since the last read: start from the disk as it is now,
+    // so only what this process changes changes.
+    std::string failure;
+    switch (load(path, failure)) {
+        case State::Unreadable:
+            log::error("cannot change \"{}\" in {}: {}", what, path.string(), failure);
+            return false;
+        case State::Malformed:
+            return setAside(path, failure);
+        case State::Missing:
+        case State::Loaded:
+            break;
+    }
+    return true;
+}
+
+bool DomainFile::addMissing(const Dictionary& values, std::vector<std::string>& added) {
+    const std::filesystem::path now = path();
+    std::error_code ignored;
+    std::filesystem::create_directories(now.parent_path(), ignored);
+    const FileLock lock(withSuffix(now, ".lock"));
+    if (!lock.locked()) {
+        log::error("cannot add missing keys to {}: {}", now.string(), lock.failure());
+        return false;
+    }
+    if (!loadForChange(now, "missing keys")) {
+        return false;
+    }
+    for (const auto& [key, value] : values) {
+        if (!value.isNull() && contents_.emplace(key, value).second) {
+            added.push_back(key);
+        }
+    }
+    if (added.empty()) {
+        return true;
+    }
+    if (!publish(now)) {
+        added.clear();
+        std::string failure;
+        load(now, failure);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sim/value/unique_fd.h"
 #include "platform/value.h"
@@ -42,6 +43,11 @@ class DomainFile {
     // the file could not be written; nothing changes then.
     bool apply(std::string_view key, const Value& value, Value& previous);
 
+    // Stores each entry of values whose key the file lacks, in one write under the domain's
+    // lock; keys that hold any value are left alone. added receives the keys stored. False when
+    // the file could not be written; nothing changes then.
+    bool addMissing(const Dictionary& values, std::vector<std::string>& added);
+
     // Forgets everything cached, as if the object were new.
     void forget();
 
@@ -53,6 +59,9 @@ class DomainFile {
     State loadAndReport(const std::filesystem::path& path);
     bool applyLocked(const std::filesystem::path& path, std::string_view key, const Value& value,
                      Value& previous);
+    // Loads the file as it is now for a change, setting a malformed one aside; false when the
+    // change cannot go ahead. what names the change in the log.
+    bool loadForChange(const std::filesystem::path& path, std::string_view what);
     bool publish(const std::filesystem::path& path);
 
     std::string domain_;

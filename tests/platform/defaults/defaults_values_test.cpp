@@ -54,6 +54,30 @@ TEST_F(DefaultsValues, RemoveAndNullDeleteKeys) {
     EXPECT_EQ(suite.snapshot(), (Dictionary{{"C", Value(3)}}));
 }
 
+TEST_F(DefaultsValues, AddMissingKeepsEveryStoredValue) {
+    Defaults& suite = Defaults::suite("test.seed");
+    suite.set("Off", false);
+    suite.set("Empty", "");
+    suite.set("List", Array{});
+    int heard = 0;
+    suite.observe("New", [&heard](std::string_view, const Value&) { ++heard; });
+
+    const auto added = suite.addMissing(Dictionary{{"Off", Value(true)},
+                                                   {"Empty", Value("factory")},
+                                                   {"List", Array{Value(1)}},
+                                                   {"New", Value(7)}});
+
+    EXPECT_EQ(added, std::vector<std::string>{"New"});
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(suite.object("Off"), Value(false));
+    EXPECT_EQ(suite.object("Empty"), Value(""));
+    EXPECT_EQ(suite.object("List"), Value(Array{}));
+    const auto onDisk = platform::readPropertyListFile(preferencesFile("test.seed"));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ((*onDisk)["New"], Value(7));
+    EXPECT_TRUE(suite.addMissing(Dictionary{{"New", Value(8)}}).empty());
+}
+
 TEST_F(DefaultsValues, WritesReachTheDomainFileAtOnce) {
     Defaults& suite = Defaults::suite("test.disk");
     suite.set("Saved", platform::Data{1, 2, 3});
