@@ -9,11 +9,11 @@
 #include "app/action_dispatch.h"
 #include "app/app_delegate.h"
 #include "app/not_available.h"
+#include "app/util/global.h"
 #include "platform/bundle.h"
 #include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/log.h"
-#include "platform/task.h"
 #include "platform/ui/alert.h"
 
 namespace menuvia {
@@ -44,11 +44,6 @@ bool agreesToInstallToolScript(const std::string& name) {
     return alert.runModal() == platform::ui::kAlertFirstButtonReturn;
 }
 
-// Finder shows the folder in its front window once the open tool has returned.
-void openFinderWindow(const std::string& path) {
-    platform::runTask("/usr/bin/open", {path});
-}
-
 }  // namespace
 
 std::string openInApplicationName(std::string_view actionName) {
@@ -72,7 +67,8 @@ std::string openInApplicationName(std::string_view actionName) {
 
 void AppDelegate::openCommonPath(const ActionDictionary& action) {
     const std::string path = absolutePathFromHomeRelative(*action["Path"].string());
-    sharedGrantKeeper->accessFilePath(path, true, [&path] { openFinderWindow(path); });
+    sharedGrantKeeper->accessFilePath(path, true,
+                                      [&path] { Global::openFinderWindowWithPath(path); });
 }
 
 void AppDelegate::openInStep(const ActionDictionary& action, const std::string& actionName) {

@@ -23,7 +23,7 @@ class ArchiveDeliveryToCrateon : public testing::AppProcessTest {
   protected:
     ArchiveDeliveryToCrateon() {
         platform::setClock(clock_);
-        installPeer("Crateon.app");
+        testing::installPeer("Crateon.app");
     }
     ~ArchiveDeliveryToCrateon() override { platform::setClock(nullptr); }
 
