@@ -2,11 +2,18 @@
 //
 //   system_test_helper extension on|off
 //   system_test_helper keychain-add SERVICE FIRST COUNT   (accounts FIRST .. FIRST+COUNT-1)
+//   system_test_helper provide PORT   (answers "shout" until ended: the pasteboard's text in
+//                                      capitals, followed by the user data)
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/keychain.h"
+#include "platform/runloop.h"
+#include "platform/services.h"
 #include "platform/system_control.h"
 
 namespace {
@@ -28,6 +35,21 @@ int addItems(const std::string& service, int first, int count) {
     return 0;
 }
 
+int provide(const std::string& port) {
+    auto provider = std::make_shared<platform::services::ServicesProvider>();
+    provider->addHandler(
+        "shout", [](platform::Pasteboard& pasteboard, const std::string& userData, std::string&) {
+            std::string text = pasteboard.string().value_or("");
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            pasteboard.clearContents();
+            pasteboard.setString(text + userData);
+        });
+    platform::services::registerServicesProvider(provider, port);
+    platform::RunLoop::main().run();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +60,11 @@ int main(int argc, char** argv) {
     if (command == "keychain-add" && argc == 5) {
         return addItems(argv[2], std::stoi(argv[3]), std::stoi(argv[4]));
     }
-    std::fprintf(stderr, "usage: system_test_helper extension on|off | keychain-add S FIRST N\n");
+    if (command == "provide" && argc == 3) {
+        return provide(argv[2]);
+    }
+    std::fprintf(
+        stderr,
+        "usage: system_test_helper extension on|off | keychain-add S FIRST N | provide P\n");
     return 2;
 }

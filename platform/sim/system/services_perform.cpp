@@ -1,0 +1,147 @@
+// The asking side: the declaration of a service, its provider's process, the request and the
+// wait for its answer.
+
+#include <fmt/format.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+
+#include "platform/bundle.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/sim/system/services_messages.h"
+#include "platform/sim/system/system_state.h"
+#include "platform/workspace.h"
+
+namespace platform::services {
+namespace {
+
+using namespace sim::services;
+using Clock = std::chrono::steady_clock;
+
+struct Declaration {
+    std::string bundlePath;
+    std::string port;
+    std::string message;
+    std::string userData;
+};
+
+std::optional<Declaration> declarationIn(const InstalledApplication& application,
+                                         const std::string& serviceName) {
+    const auto bundle = Bundle::atPath(application.path);
+    const Array* services = bundle ? bundle->infoDictionary()["NSServices"].array() : nullptr;
+    for (const Value& service : services ? *services : Array{}) {
+        if (service["NSMenuItem"]["default"].stringValue() == serviceName) {
+            return Declaration{application.path, service["NSPortName"].stringValue().value_or(""),
+                               service["NSMessage"].stringValue().value_or(""),
+                               service["NSUserData"].stringValue().value_or("")};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Declaration> findDeclaration(const std::string& serviceName) {
+    for (const auto& application : Workspace::shared().installedApplications()) {
+        if (auto declaration = declarationIn(application, serviceName)) {
+            return declaration;
+        }
+    }
+    return std::nullopt;
+}
+
+bool processRuns(std::int64_t pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The process that registered the port, while it runs.
+std::optional<int> registeredProcess(const std::string& port) {
+    const auto pid = sim::system::readState(
+        [&](const Value& state) { return state[kPortsKey][port].integerValue(); });
+    return processRuns(pid) ? std::optional<int>(static_cast<int>(pid)) : std::nullopt;
+}
+
+Seconds remaining(Clock::time_point deadline) {
+    return std::max(Seconds(0), std::chrono::duration_cast<Seconds>(deadline - Clock::now()));
+}
+
+// Starts the declaring program when no process answers for the port, and waits until one does.
+std::optional<int> providerProcess(const Declaration& declaration, Clock::time_point deadline) {
+    if (auto pid = registeredProcess(declaration.port)) {
+        return pid;
+    }
+    auto& center = DistributedNotificationCenter::shared();
+    // The announcement wakes the run loop, which then looks at the state again.
+    const auto token = center.addObserver(kRegisteredMessage, kObject, [](const Notification&) {});
+    LaunchOptions options;
+    options.activate = false;
+    std::optional<int> pid;
+    if (Workspace::shared().launchApplicationAtPath(declaration.bundlePath, options)) {
+        RunLoop::main().runUntil(
+            [&] { return (pid = registeredProcess(declaration.port)).has_value(); },
+            remaining(deadline));
+    }
+    center.removeObserver(token);
+    return pid;
+}
+
+std::string nextRequest() {
+    static std::atomic<unsigned> counter{0};
+    return fmt::format("{}-{}", ::getpid(), counter.fetch_add(1));
+}
+
+Value request(const Declaration& declaration, const Pasteboard& pasteboard, const std::string& id) {
+    Value info;
+    info.set(kSessionKey, sessionName());
+    info.set(kPortKey, declaration.port);
+    info.set(kMessageKey, declaration.message);
+    info.set(kUserDataKey, declaration.userData);
+    info.set(kPasteboardKey, pasteboard.name());
+    info.set(kRequestKey, id);
+    info.set(kReplyToKey, static_cast<std::int64_t>(::getpid()));
+    return info;
+}
+
+// The handler's error, "" when it succeeded; nothing when no answer came.
+std::optional<std::string> ask(int pid, const Declaration& declaration,
+                               const Pasteboard& pasteboard, Clock::time_point deadline) {
+    const std::string id = nextRequest();
+    std::optional<std::string> error;
+    auto& center = DistributedNotificationCenter::shared();
+    const auto token = center.addObserver(kAnswerMessage, kObject, [&](const Notification& reply) {
+        if (fromThisSession(reply) && reply.userInfo[kRequestKey].stringValue() == id) {
+            error = reply.userInfo[kErrorKey].stringValue().value_or("");
+        }
+    });
+    if (center.postToProcess(pid, kPerformMessage, kObject, request(declaration, pasteboard, id))) {
+        RunLoop::main().runUntil([&] { return error.has_value(); }, remaining(deadline));
+    }
+    center.removeObserver(token);
+    return error;
+}
+
+}  // namespace
+
+bool performService(const std::string& serviceName, const Pasteboard& pasteboard, Seconds timeout) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    const auto declaration = findDeclaration(serviceName);
+    if (!declaration) {
+        log::warning("Services: no application offers \"{}\"", serviceName);
+        return false;
+    }
+    const auto pid = providerProcess(*declaration, deadline);
+    if (!pid) {
+        log::warning("Services: the provider of \"{}\" does not run", serviceName);
+        return false;
+    }
+    const auto error = ask(*pid, *declaration, pasteboard, deadline);
+    if (!error) {
+        log::warning("Services: \"{}\" did not answer", serviceName);
+    }
+    return error && error->empty();
+}
+
+}  // namespace platform::services
