@@ -87,7 +87,9 @@ Bytes bmpClaiming(std::uint32_t width, std::uint32_t height) {
 
 // A TIFF whose first row is written and whose other rows are missing.
 Bytes tiffClaiming(std::uint32_t width, std::uint32_t height) {
-    auto path = std::filesystem::path(::testing::TempDir()) / "claiming.tif";
+    // CTest runs the cases of this table in parallel processes: each needs its own file.
+    auto path = std::filesystem::path(::testing::TempDir()) /
+                ("claiming-" + std::to_string(::getpid()) + ".tif");
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
@@ -99,7 +101,9 @@ Bytes tiffClaiming(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> row(std::size_t(width) * 3, 0x55);
     TIFFWriteScanline(tiff, row.data(), 0, 0);
     TIFFClose(tiff);
-    return readBytes(path);
+    Bytes bytes = readBytes(path);
+    std::filesystem::remove(path);
+    return bytes;
 }
 
 struct BadInput {
@@ -120,8 +124,9 @@ std::vector<BadInput> badInputs() {
         {"TruncatedJpeg", [] { return firstHalf(jpegFromStb(pattern(), 90)); }, "truncated"},
         {"TruncatedTiff",
          [] {
-             return firstHalf(tiffFromLibtiff(
-                 pattern(true), 0, std::filesystem::path(::testing::TempDir()) / "cut.tif"));
+             return firstHalf(tiffFromLibtiff(pattern(true), 0,
+                                              std::filesystem::path(::testing::TempDir()) /
+                                                  ("cut-" + std::to_string(::getpid()) + ".tif")));
          },
          "TIFF"},
         {"TruncatedGif", [] { return firstHalf(gifFromGiflib(GifFrame{})); }, "GIF"},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -29,7 +30,9 @@ struct DecodeCase {
 };
 
 std::filesystem::path scratchFile(const std::string& name) {
-    return std::filesystem::path(::testing::TempDir()) / (name + ".tif");
+    // Parallel test processes share the temporary folder.
+    return std::filesystem::path(::testing::TempDir()) /
+           (name + "-" + std::to_string(::getpid()) + ".tif");
 }
 
 std::vector<DecodeCase> decodeCases() {
