@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Image, BadImages, ::testing::ValuesIn(badInputs()),
                          [](const auto& test) { return test.param.name; });
 
 TEST(AnimatedWebp, IsRefusedWithAClearError) {
-    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "animation";
+    std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("animation-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     writeBytes(folder / "one.png", pngFromStb(pattern()));
     writeBytes(folder / "two.png", pngFromStb(pattern(true)));
