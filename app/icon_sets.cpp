@@ -135,6 +135,11 @@ void withSourceFolder(AppDelegate& delegate, const ActionDictionary& action,
     if (!source) {
         return;
     }
+    if (!platform::path::isAbsolute(*source)) {
+        platform::log::warning("{}: \"{}\" is no full path; nothing done",
+                               describeActionName(action), *source);
+        return;
+    }
     delegate.sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(*source), true,
                                                [&] {
                                                    if (work(*source)) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,11 +71,7 @@ TEST_P(ConversionOfEveryFormat, WritesEachTargetReadableAtTheSourceSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConversionOfEveryFormat, ::testing::ValuesIn(everySourceFormat()),
-                         [](const auto& test) {
-                             auto name = test.param.fileName;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+                         sourceTestName);
 
 // The WebP file is the one the reference encoder makes with quality 75 and method 4: lossy, and
 // made with exactly those settings (a change of either changes the bytes).
@@ -211,11 +206,7 @@ TEST_P(UnreadableImage, IsSkippedAndTheRunFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, UnreadableImage, ::testing::ValuesIn(unreadableImages()),
-                         [](const auto& test) {
-                             auto name = test.param.fileName;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+                         sourceTestName);
 
 // The content decides the format, not the name: a JPEG named .png is read as the JPEG it is.
 TEST_F(ConversionTest, ImagesAreReadByTheirContent) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace menuvia::testing {
@@ -54,6 +55,12 @@ Bytes firstHalf(Bytes bytes) {
 }
 
 }  // namespace
+
+std::string sourceTestName(const ::testing::TestParamInfo<SourceImage>& info) {
+    auto name = info.param.fileName;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
 
 std::vector<SourceImage> everySourceFormat() {
     return {

@@ -3,6 +3,8 @@
 // Source files for the image commands: one per readable format, written by encoders other than
 // ours, and damaged or lying files.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct SourceImage {
 
     friend void PrintTo(const SourceImage& value, std::ostream* out) { *out << value.fileName; }
 };
+
+// The source's file name as a test name ("clear.png" -> "clear_png").
+std::string sourceTestName(const ::testing::TestParamInfo<SourceImage>& info);
 
 // PNG with and without alpha, JPEG, TIFF (strips, and tiles with alpha, which the reader gives
 // premultiplied), GIF with a transparent colour, HEIC, WebP with alpha and BMP; each
