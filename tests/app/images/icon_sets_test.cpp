@@ -187,6 +187,17 @@ TEST_F(IconSetTest, SourcesThatAreNoImagesLeaveNothing) {
     }
 }
 
+TEST_F(IconSetTest, AFileThatIsNoFullPathIsRefused) {
+    putPicture("logo.png", pngOfSize(16, 16, false));
+    enterGrantedSandbox();
+    for (const char* file : {"logo.png", "Pictures/logo.png", "../logo.png"}) {
+        app().executeAction(fileRequest("imageToIconSetForMac", file));
+    }
+    EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"logo.png"});
+    EXPECT_FALSE(fsys::exists("logo(Mac)")) << "made in the current folder";
+    EXPECT_TRUE(soundsPlayed().empty());
+}
+
 TEST_F(IconSetTest, RefusedAccessDoesNothing) {
     const auto logo = putPicture("logo.png", pngOfSize(16, 16, false));
     enterSandbox();
