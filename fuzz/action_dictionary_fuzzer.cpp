@@ -1,0 +1,45 @@
+// Feeds arbitrary property lists to the readers every command uses on its action dictionary: the
+// dispatch lookup, the typed readers and the file-URL lists they carry. None may crash, and a
+// list must keep one path per piece.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/action_dictionary.h"
+#include "app/action_dispatch.h"
+#include "platform/value.h"
+
+namespace {
+
+void readEveryKey(const platform::Value& action) {
+    (void)menuvia::describeActionName(action);
+    if (const auto* name = action["Action"].string()) {
+        (void)menuvia::dispatchedHandler(*name);
+        (void)menuvia::openInApplicationName(*name);
+    }
+    const auto* entries = action.dictionary();
+    if (entries == nullptr) {
+        return;
+    }
+    for (const auto& [key, value] : *entries) {
+        (void)menuvia::readString(action, key);
+        (void)menuvia::readInteger(action, key);
+        if (const auto* text = value.string()) {
+            (void)menuvia::absolutePathFromHomeRelative(*text);
+            const auto urls = menuvia::urlsOfFileUrlList(*text);
+            if (menuvia::pathsOfUrls(urls).size() != urls.size()) {
+                std::abort();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    if (const auto action = platform::parsePropertyList(bytes, size)) {
+        readEveryKey(*action);
+    }
+    return 0;
+}
