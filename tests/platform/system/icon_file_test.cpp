@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,9 @@ Bytes argb() {
 }
 
 Bytes withLengthOf(Bytes bytes, std::size_t at, std::size_t length) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + std::size_t(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
-    }
+    Bytes bigEndian;
+    putLength(bigEndian, length);
+    std::copy(bigEndian.begin(), bigEndian.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     return bytes;
 }
 
