@@ -19,6 +19,7 @@
 #include "platform/notify.h"
 #include "platform/path.h"
 #include "platform/runloop.h"
+#include "platform/system.h"
 #include "platform/task.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
@@ -86,11 +87,6 @@ void launchServicesOnFirstStart() {
     }
     standard.set(kServiceInstalledKey, true);
     standard.synchronize();
-}
-
-platform::Value globalDefault(const char* key) {
-    auto value = platform::Defaults::standard().object(key);
-    return value.isNull() ? platform::Defaults::suite(".GlobalPreferences").object(key) : value;
 }
 
 }  // namespace
@@ -258,7 +254,9 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::darkModeChanged() {
-    const bool dark = !globalDefault("AppleInterfaceStyle").isNull();
+    // The standard store answers from the global domain for keys it does not hold itself.
+    const bool dark = platform::system::isOperatingSystemAtLeast({10, 15, 0}) &&
+                      platform::Defaults::standard().contains("AppleInterfaceStyle");
     const auto colour =
         dark ? platform::ui::Color::rgb(0.11, 0.12, 0.13, 1.0) : platform::ui::Color::white();
     if (prefswindow) {
