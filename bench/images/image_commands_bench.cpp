@@ -2,7 +2,7 @@
 // its own child process, and prints the best time of each, the ratio and each one's peak memory:
 //
 //   convertToWebp        beside  cwebp -q 75 -m 4
-//   convertToJPG         beside  a decoder piped into cjpeg -quality 70 (the command's 0.7)
+//   convertToJPG         beside  a decoder to PPM, then cjpeg -quality 70 (the command's 0.7)
 //   imageToIconSetForMac beside  ten resizes with an stb-based reference tool
 //
 //   bench_image_commands [--rounds N]      (5 rounds unless told; the best time of each counts)
@@ -116,17 +116,23 @@ Line ourCommand(const Workspace& space, const std::string& action, const std::st
     return {space.self, menuvia::bench::kRunOption, action, (space.pictures / source).string()};
 }
 
-// The reference JPEG encoder reads PPM; a decoder of the same library family as the command's
-// feeds it through a pipe.
+// The reference JPEG encoder reads PPM, which a decoder of the same library family as the
+// command's writes first; the two run one after the other, as the command decodes and encodes.
 Contender referenceJpeg(const Workspace& space, const std::string& source) {
+    const auto input = (space.pictures / source).string();
+    const auto ppm = (space.reference / "decoded.ppm").string();
     const auto reader = (space.tools / "bench_image_reference").string();
-    const auto decoder = source.ends_with(".jpg") ? std::pair{"djpeg", "djpeg -pnm \"$1\""}
-                         : onPath("pngtopnm")     ? std::pair{"pngtopnm", "pngtopnm \"$1\""}
-                                                  : std::pair{"stb", "\"$3\" topnm \"$1\""};
-    return {fmt::format("{} | cjpeg -quality 70", decoder.first),
-            {{"sh", "-c", fmt::format("{} | cjpeg -quality 70 -outfile \"$2\"", decoder.second),
-              "sh", (space.pictures / source).string(),
-              (space.reference / "reference.jpg").string(), reader}}};
+    const std::string decoder = source.ends_with(".jpg") ? "djpeg"
+                                : onPath("pngtopnm")     ? "pngtopnm"
+                                                         : "stb";
+    Line decode = decoder == "djpeg" ? Line{"djpeg", "-pnm", "-outfile", ppm, input}
+                  : decoder == "pngtopnm"
+                      ? Line{"sh", "-c", "pngtopnm \"$1\" > \"$2\"", "sh", input, ppm}
+                      : Line{"sh", "-c", "\"$3\" topnm \"$1\" > \"$2\"", "sh", input, ppm, reader};
+    return {fmt::format("{}, cjpeg -quality 70", decoder),
+            {std::move(decode),
+             {"cjpeg", "-quality", "70", "-outfile", (space.reference / "reference.jpg").string(),
+              ppm}}};
 }
 
 std::vector<Line> referenceIconSet(const Workspace& space) {
