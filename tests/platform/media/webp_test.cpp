@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -56,8 +57,9 @@ platform::TaskOptions capturing() {
     return options;
 }
 
+// Parallel test processes, and other users, share the temporary folder.
 std::filesystem::path scratch(const std::string& name) {
-    return std::filesystem::path(::testing::TempDir()) / name;
+    return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
 }
 
 struct WebpCase {
