@@ -16,21 +16,6 @@ extern char** environ;
 namespace platform::sim {
 namespace {
 
-struct Pipe {
-    UniqueFd read;
-    UniqueFd write;
-};
-
-bool makePipe(Pipe& pipe) {
-    int fds[2] = {-1, -1};
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        return false;
-    }
-    pipe.read.reset(fds[0]);
-    pipe.write.reset(fds[1]);
-    return true;
-}
-
 // Only async-signal-safe calls from here until exec: the caller may have other threads.
 [[noreturn]] void runProgram(const char* path, char* const* argv, int statusFd) {
     // The program starts with every signal at its default and none blocked, whatever the

@@ -15,21 +15,11 @@ extern char** environ;
 namespace platform::sim {
 namespace {
 
-struct Pipe {
-    UniqueFd read;
-    UniqueFd write;
-};
-
-// Both ends close on exec, so children started meanwhile by other threads do not inherit them;
-// the child's copy made by dup2 loses the flag.
 bool makePipe(Pipe& pipe, std::string& failure) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (!sim::makePipe(pipe)) {
         failure = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    pipe.read.reset(fds[0]);
-    pipe.write.reset(fds[1]);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 // Owns a file descriptor and closes it when it goes.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
@@ -37,5 +38,22 @@ class UniqueFd {
   private:
     int fd_ = -1;
 };
+
+struct Pipe {
+    UniqueFd read;
+    UniqueFd write;
+};
+
+// Both ends close on exec, so children that other threads start meanwhile do not inherit them
+// (a child's copy made by dup2 loses the flag). False when the system refuses; errno says why.
+inline bool makePipe(Pipe& pipe) {
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    pipe.read.reset(fds[0]);
+    pipe.write.reset(fds[1]);
+    return true;
+}
 
 }  // namespace platform::sim
