@@ -148,10 +148,9 @@ NewFile fromTemplate(const std::string& folder, const CreateNewFileRule& rule) {
     if (!templateFile) {
         return refused();
     }
-    return NewFile{
-        uniquePathForPath(folder + "/" + platform::localizedString("untitled") + "." +
-                                        rule.extension()),
-        std::move(templateFile)};
+    return NewFile{uniquePathForPath(folder + "/" + platform::localizedString("untitled") + "." +
+                                     rule.extension()),
+                   std::move(templateFile)};
 }
 
 // Nothing when the person cancels the panel.

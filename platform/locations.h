@@ -9,11 +9,11 @@
 
 namespace platform::locations {
 
-std::filesystem::path home();             // $HOME
-std::filesystem::path configRoot();       // $XDG_CONFIG_HOME/menuvia (default ~/.config/menuvia)
+std::filesystem::path home();               // $HOME
+std::filesystem::path configRoot();         // $XDG_CONFIG_HOME/menuvia (default ~/.config/menuvia)
 std::filesystem::path preferencesFolder();  // configRoot()/Preferences
-std::filesystem::path dataRoot();         // $XDG_DATA_HOME/menuvia (default ~/.local/share/menuvia)
-std::filesystem::path runtimeRoot();      // $XDG_RUNTIME_DIR/menuvia, else a private /tmp folder
-std::string loginName();                  // the last component of home()
+std::filesystem::path dataRoot();     // $XDG_DATA_HOME/menuvia (default ~/.local/share/menuvia)
+std::filesystem::path runtimeRoot();  // $XDG_RUNTIME_DIR/menuvia, else a private /tmp folder
+std::string loginName();              // the last component of home()
 
 }  // namespace platform::locations

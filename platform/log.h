@@ -38,7 +38,7 @@ void error(fmt::format_string<Args...> format, Args&&... args) {
 
 // Collects every line written while it lives (in addition to the normal output).
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;

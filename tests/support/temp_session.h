@@ -11,7 +11,7 @@
 namespace menuvia::testing {
 
 class TempSession {
-public:
+  public:
     TempSession();
     ~TempSession();
     TempSession(const TempSession&) = delete;
@@ -24,7 +24,7 @@ public:
     std::filesystem::path writeFile(const std::filesystem::path& relativeToHome,
                                     const std::string& contents) const;
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path home_;
     std::string savedEnvironment_[4];
@@ -33,7 +33,7 @@ private:
 
 // A GoogleTest fixture that gives every test its own TempSession.
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     TempSession session_;
 };
 

@@ -31,7 +31,9 @@ std::filesystem::path configRoot() {
     return base / "menuvia";
 }
 
-std::filesystem::path preferencesFolder() { return configRoot() / "Preferences"; }
+std::filesystem::path preferencesFolder() {
+    return configRoot() / "Preferences";
+}
 
 std::filesystem::path dataRoot() {
     auto base = fromEnvironment("XDG_DATA_HOME");

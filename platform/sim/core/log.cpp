@@ -112,6 +112,8 @@ bool Capture::contains(std::string_view text) const {
     });
 }
 
-std::size_t Capture::count() const { return lines().size(); }
+std::size_t Capture::count() const {
+    return lines().size();
+}
 
 }  // namespace platform::log
