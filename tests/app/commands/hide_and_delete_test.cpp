@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/sandbox.h"
 #include "tests/app/commands/command_fixture.h"
 
 namespace menuvia::testing {
@@ -77,6 +78,39 @@ TEST_F(HideTest, HideAllLeavesDotFilesAndFolderContentsAlone) {
     app().hiddenAllFilesInPath(request, false);
     EXPECT_FALSE(platform::fs::isHidden(folder + "/a.txt"));
     EXPECT_FALSE(platform::fs::isHidden(folder + "/b"));
+}
+
+// The four action names reach their handlers with their own flags.
+TEST_F(HideTest, EachActionNameHidesOrShows) {
+    struct Case {
+        const char* action;
+        bool onSelection;
+        bool hides;
+    };
+    const Case cases[] = {{"hiddenSelectedFiles", true, true},
+                          {"unHiddenSelectedFiles", true, false},
+                          {"hiddenAllFilesInPath", false, true},
+                          {"unhiddenAllFilesInPath", false, false}};
+    const std::string folder = makeFolder("Work");
+    const std::string item = writeFile("Work/a.txt");
+    grant(folder);
+    enterSandbox();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        {
+            platform::SandboxExemption exemption;
+            ASSERT_TRUE(platform::fs::setHidden(item, !c.hides));
+        }
+        Value request;
+        request.set("Action", c.action);
+        if (c.onSelection) {
+            request.set("SelectedFilesUrl", fileUrlList({item}, true));
+        } else {
+            request.set("Path", folder);
+        }
+        app().executeAction(request);
+        EXPECT_EQ(platform::fs::isHidden(item), c.hides);
+    }
 }
 
 TEST_F(HideTest, HiddenFilesToggleIsFindersShortcut) {
