@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/constants.h"
 #include "app/updater.h"
@@ -14,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/notify.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/status_item.h"
@@ -25,10 +27,13 @@ namespace menuvia {
 namespace {
 
 using platform::ui::Presentation;
-using platform::ui::TextMatch;
 using testing::agentSatisfied;
 
 constexpr const char* kTipPage = "https://www.orvane.cn/menuvia/open-menu-separately";
+constexpr const char* kTipText =
+    "On macOS Sonoma, the system prohibits finder extensions in the directory where iCloud is "
+    "enabled, so the function of opening the Menuvia menu separately is added. Please see the "
+    "official website for details.";
 
 bool wasOpened(const std::string& item) {
     const auto opened = platform::desktop::openedItems();
@@ -49,9 +54,21 @@ class LaunchTest : public testing::AppTest {
         return made;
     }
     bool preferencesShown() { return delegate().prefswindow->isVisible(); }
+    // The tip as it must read, with its suppression box and its two buttons.
     platform::ui::Expectation& expectTip() {
-        return agent_->expectAlert(TextMatch::containing("opening the Menuvia menu separately"))
-            .shownAs(Presentation::Sheet);
+        return agent_->expectAlert(kTipText)
+            .withInformativeText("")
+            .shownAs(Presentation::Sheet)
+            .then([](platform::ui::Prompt& prompt) {
+                const auto& tip = dynamic_cast<platform::ui::Alert&>(prompt);
+                EXPECT_TRUE(tip.showsSuppressionButton());
+                EXPECT_EQ(tip.suppressionButton().title(), "Don't remind me next time");
+                std::vector<std::string> buttons;
+                for (const auto& button : tip.buttons()) {
+                    buttons.push_back(button->title());
+                }
+                EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "Cancel"}));
+            });
     }
 };
 
