@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/constants.h"
 #include "app/entry.h"
 #include "platform/defaults.h"
+#include "platform/sound.h"
+#include "platform/url.h"
 #include "tests/app/support/app_fixture.h"
 
 namespace menuvia {
@@ -98,6 +102,27 @@ TEST_F(StartUpTest, TheWorkingListsAreTheStandardStoresListsAndEmptyWhenMissing)
     EXPECT_TRUE(delegate.copyFilesToList.empty());
     EXPECT_TRUE(delegate.createNewFileList.empty());
     EXPECT_TRUE(delegate.customIconList.empty());
+}
+
+// A bundle without its three sound files still starts, and the commands then run silently.
+TEST_F(StartUpTest, WithoutTheSoundResourcesCommandsRunSilently) {
+    const auto silent = session_.home() / "Silent.app";
+    std::filesystem::create_directories(silent / "Contents/Resources");
+    std::filesystem::copy_file(std::filesystem::path(MENUVIA_BUNDLE_DIR) / "Contents/Info.plist",
+                               silent / "Contents/Info.plist");
+    ::setenv("MENUVIA_MAIN_BUNDLE", silent.c_str(), 1);
+    auto& delegate = makeDelegate();
+    ::setenv("MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR, 1);
+
+    const auto photo = session_.writeFile("Work/photo.jpg", "x").string();
+    storeGrant(home() + "/Work");
+    delegate.createFolderByFileName(
+        platform::Dictionary{{"Action", "createFolderByFileName"},
+                             {"SelectedFilesUrl", platform::Url::fileUrl(photo).string()}});
+    delegate.playFailureSound();
+    delegate.playDeleteSound();
+    EXPECT_TRUE(std::filesystem::is_directory(home() + "/Work/photo"));
+    EXPECT_TRUE(platform::sounds::playsInProcess().empty());
 }
 
 }  // namespace
