@@ -3,7 +3,7 @@
 // The software updater: compares the running version with the one its feed announces and offers
 // the download. The feed is a property list ({"version": "1.2.0", "downloadURL": "https://..."})
 // named by the Info.plist key "UpdaterFeedURL" (a path or a file URL). Its settings live in the
-// standard store under the three keys below (see docs/updater.md).
+// standard store under the three keys below (see docs/application-life-cycle.md).
 
 #include <optional>
 #include <string>
