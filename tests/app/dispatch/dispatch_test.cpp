@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/access/grant_keeper_persist.h"
 #include "app/action_dispatch.h"
+#include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "tests/app/support/app_fixture.h"
 #include "tests/app/support/finder_windows.h"
@@ -171,6 +174,17 @@ TEST_F(DispatchTest, OpenInTabbyWithoutTheScriptAsksAndCancelEndsTheCommand) {
     delegate().executeAction(platform::Dictionary{{"Action", "openInTabby"}, {"Path", home()}});
     EXPECT_TRUE(agentSatisfied(*agent_)) << "no installation panel follows";
     EXPECT_TRUE(platform::desktop::openedItems().empty());
+}
+
+TEST_F(DispatchTest, OpenInTabbyOrAlacrittyWithTheScriptInstalledAsksNothing) {
+    const auto scripts =
+        platform::folders::applicationScripts(platform::Bundle::main().bundleIdentifier());
+    ASSERT_TRUE(scripts.ok());
+    std::ofstream(*scripts + "/Tool.scpt") << "on doShellScript(command)\nend doShellScript\n";
+    for (const char* action : {"openInTabby", "openFileInAlacritty"}) {
+        delegate().executeAction(platform::Dictionary{{"Action", action}, {"Path", home()}});
+    }
+    EXPECT_TRUE(agent_->shown().empty()) << agent_->report();
 }
 
 }  // namespace
