@@ -10,6 +10,7 @@
 #include "app/constants.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
+#include "platform/runloop.h"
 #include "platform/ui/button.h"
 #include "tests/app/support/app_fixture.h"
 #include "tests/app/support/finder_windows.h"
@@ -55,8 +56,13 @@ class RootAuthorizationTest : public testing::AppTest {
 TEST_F(RootAuthorizationTest, AuthorityRootRunsTheCommandThatRaisedThePanelOnceMore) {
     enterApplicationSandbox();
     answerWithAuthorityRoot(true);
+    const double clicked = platform::clock().now().count();
     delegate().executeAction(openCommonPath(first_));
     EXPECT_FALSE(finderShows(first_)) << "the command ends as cancelled first";
+    platform::clock().advanceTo(platform::Seconds(clicked + 0.09));
+    while (platform::RunLoop::main().runOnce(platform::Seconds(0))) {
+    }
+    EXPECT_EQ(agent_->shown().size(), 1u) << "the panel for \"/\" comes 0.1 s after the click";
     drain();
     EXPECT_TRUE(agentSatisfied(*agent_));
     EXPECT_TRUE(finderShows(first_));
