@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/notify.h"
+#include "platform/runloop.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -76,6 +77,15 @@ TEST_F(LaunchTest, TheFirstTurnOfTheRunLoopShowsThePreferencesWithTheTip) {
     expectTip().cancel();
     launch();
     EXPECT_FALSE(preferencesShown());
+    const double turned = platform::clock().now().count();
+    const auto runUntil = [](double seconds) {
+        platform::clock().advanceTo(platform::Seconds(seconds));
+        while (platform::RunLoop::main().runOnce(platform::Seconds(0))) {
+        }
+    };
+    runUntil(turned);
+    runUntil(turned + 0.09);
+    EXPECT_FALSE(preferencesShown()) << "the window comes a tenth of a second after the turn";
     drain();
     EXPECT_TRUE(preferencesShown());
     EXPECT_TRUE(delegate().prefswindow->isKeyWindow());
