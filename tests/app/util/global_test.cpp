@@ -94,6 +94,8 @@ TEST_F(GlobalOpenIn, TitlesNameTheInstalledApplicationOrTheNameAsWritten) {
     };
     const Case cases[] = {
         {"Open in Typora", "Öffnen in Typora"},
+        // The installed application's own name, not the name as the action writes it.
+        {"Open in typora", "Öffnen in Typora"},
         {"Open in Visual Studio Code", "Öffnen in Visual Studio Code"},
         {"Open in VSCode", "Öffnen in VSCode"},
         {"Open in ", "Öffnen in "},
