@@ -62,12 +62,14 @@ class NotifyTest : public SessionTest {
     PrivateSessionBus bus_;
 };
 
-// Skips a test that needs a session bus when none can be had.
+// Skips a test that needs a session bus when no dbus-daemon can be started. A bus that runs
+// but that the centre cannot reach is a fault of the centre, so that fails the test.
 #define MENUVIA_REQUIRE_SESSION_BUS()                                          \
     do {                                                                       \
-        if (!bus_.running() || !center().connectedToBus()) {                   \
+        if (!bus_.running()) {                                                 \
             GTEST_SKIP() << "no D-Bus session bus (" << bus_.failure() << ")"; \
         }                                                                      \
+        ASSERT_TRUE(center().connectedToBus()) << "the session bus runs";      \
     } while (false)
 
 }  // namespace menuvia::testing
