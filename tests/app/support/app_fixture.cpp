@@ -31,6 +31,10 @@ AppTest::~AppTest() {
     ::unsetenv("MENUVIA_MAIN_BUNDLE");
 }
 
+void AppTest::TearDown() {
+    EXPECT_TRUE(agentSatisfied(*agent_));
+}
+
 AppDelegate& AppTest::makeDelegate() {
     delegate_ = std::make_unique<AppDelegate>();
     AppDelegate::setAppDelegate(delegate_.get());

@@ -21,6 +21,8 @@ class AppTest : public ::testing::Test {
   protected:
     AppTest();
     ~AppTest() override;
+    // A prompt that the test did not expect, or could not answer as it meant to, fails it.
+    void TearDown() override;
 
     // Makes the delegate (the stores must be prepared first when a test needs them so).
     AppDelegate& makeDelegate();

@@ -107,6 +107,10 @@ std::string pngBytes() {
     return std::string(png->begin(), png->end());
 }
 
+void UtilTest::TearDown() {
+    EXPECT_TRUE(userSatisfied(user()));
+}
+
 void UtilTest::runUntilTime(double seconds) {
     clock_->advanceTo(platform::Seconds(seconds));
     while (platform::RunLoop::main().runOnce(platform::Seconds(0))) {

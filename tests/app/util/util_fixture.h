@@ -22,6 +22,8 @@ class UtilTest : public SessionTest {
   protected:
     UtilTest();
     ~UtilTest() override;
+    // A prompt that the test did not expect, or could not answer as it meant to, fails it.
+    void TearDown() override;
 
     std::string home() const { return session_.home().string(); }
     std::string writeFile(const std::string& relativeToHome,
