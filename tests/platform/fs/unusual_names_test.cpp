@@ -3,6 +3,7 @@
 
 #include "platform/bookmark.h"
 #include "platform/fs.h"
+#include "platform/sandbox.h"
 #include "platform/url.h"
 #include "tests/platform/fs/fs_test_support.h"
 
@@ -68,6 +69,35 @@ TEST_P(UnusualNamesTest, FlagsAndIconsStickToTheItem) {
     EXPECT_TRUE(fs::isExtensionHidden(path).valueOr(false));
     ASSERT_OK(fs::setCustomIcon(path, bytesOf("icon")));
     EXPECT_TRUE(fs::hasCustomIcon(path));
+}
+
+TEST_P(UnusualNamesTest, PermissionsAndDatesAreSetAndRead) {
+    const auto path = makeFile(GetParam());
+    fs::AttributeChanges changes;
+    changes.permissions = 0600;
+    changes.creationDate = platform::Date{1'000'000'000};
+    changes.modificationDate = platform::Date{1'100'000'000};
+    ASSERT_OK(fs::setAttributes(path, changes));
+    const auto read = fs::attributes(path);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->permissions, 0600u);
+    EXPECT_DOUBLE_EQ(read->creationDate.secondsSince1970, 1'000'000'000);
+    EXPECT_DOUBLE_EQ(read->modificationDate.secondsSince1970, 1'100'000'000);
+}
+
+// A scope opens its own folder only: not a neighbour whose name merely begins with its name.
+TEST_P(UnusualNamesTest, AScopeOpensItsFolderAndNoNeighbour) {
+    const std::string name = GetParam();
+    const auto folder = makeFolder(name);
+    const auto neighbour = makeFolder(name + "2");
+    platform::enterSandbox({"cn.orvane.MenuviaPro", {}});
+    ASSERT_TRUE(platform::startAccessing(folder));
+    EXPECT_OK(fs::writeFile(folder + "/" + name, std::string_view("x")));
+    const auto refused = fs::writeFile(neighbour + "/" + name, std::string_view("x"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, fs::ErrorCode::NotPermitted);
+    platform::stopAccessing(folder);
+    EXPECT_FALSE(fs::writeFile(folder + "/again", std::string_view("x")).ok());
 }
 
 TEST_P(UnusualNamesTest, UrlsReferencesAndBookmarksFindTheItem) {
