@@ -497,6 +497,38 @@ TEST_F(PanelTest, ChoiceOpensTheSandboxToWhatWasChosen) {
     EXPECT_TRUE(agentSatisfied(*agent_));
 }
 
+// Names with spaces, quotes, "|", newlines and other scripts are chosen and saved as they are,
+// and the sandbox opens to exactly that item.
+class UnusualNamePanelTest : public PanelTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnusualNamePanelTest, ChosenAndSavedItemsKeepTheirNames) {
+    const std::string name = GetParam();
+    fs::create_directories(session_.home() / name);
+    platform::enterSandbox({"cn.example.panel-test", {}});
+
+    auto open = std::make_shared<OpenPanel>();
+    open->setCanChooseDirectories(true);
+    open->setDirectory(path("top"));
+    agent_->expectOpenPanel().choose(path(name));
+    ASSERT_EQ(open->runModal(), kModalResponseOK);
+    EXPECT_EQ(open->url(), path(name));
+    EXPECT_TRUE(platform::sandboxAllowsWriting(path(name + "/" + name)));
+
+    auto save = std::make_shared<SavePanel>();
+    save->setDirectory(path(name));
+    agent_->expectSavePanel().saveAs(name);
+    ASSERT_EQ(save->runModal(), kModalResponseOK);
+    EXPECT_EQ(save->url(), path(name + "/" + name));
+    EXPECT_EQ(save->nameFieldStringValue(), name);
+    EXPECT_TRUE(agentSatisfied(*agent_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnusualNamePanelTest,
+                         ::testing::Values("with space", "double\"quote", "single'quote",
+                                           "pipe|name", "new\nline", "Résumé 日本語", "trailing ",
+                                           "%41percent"),
+                         [](const auto& tested) { return "Name" + std::to_string(tested.index); });
+
 TEST_F(PanelTest, CancelledPanelHasNoChoice) {
     auto panel = std::make_shared<OpenPanel>();
     panel->setCanChooseDirectories(true);
