@@ -113,6 +113,24 @@ TEST_F(TerminalAgentTest, OpenPanelTakesPathsAndTellsWhyOneIsRefused) {
     EXPECT_NE(out.find("does not let you choose files"), std::string::npos) << out;
 }
 
+// A typed line is one path, whatever it holds (a name with a newline cannot be typed).
+TEST_F(TerminalAgentTest, TypedPathsKeepSpacesQuotesPipesAndOtherScripts) {
+    const std::vector<std::string> names = {"with space", "double\"quote", "single'quote",
+                                            "pipe|name", "Résumé 日本語"};
+    auto panel = std::make_shared<OpenPanel>();
+    panel->setCanChooseDirectories(true);
+    panel->setAllowsMultipleSelection(true);
+    std::vector<std::string> paths;
+    for (const auto& name : names) {
+        session_.writeFile(name + "/file.txt", "x");
+        paths.push_back(path(name));
+        type(paths.back() + "\n");
+    }
+    type("\n");
+    EXPECT_EQ(panel->runModal(), kModalResponseOK);
+    EXPECT_EQ(panel->urls(), paths) << printed();
+}
+
 TEST_F(TerminalAgentTest, SeveralPathsEndWithAnEmptyLine) {
     auto panel = std::make_shared<OpenPanel>();
     panel->setCanChooseDirectories(true);
