@@ -2,6 +2,7 @@
 #include <array>
 
 #include "platform/image.h"
+#include "platform/sim/media/image_pixel_memory.h"
 
 namespace platform {
 namespace {
@@ -144,7 +145,8 @@ std::optional<Bitmap> makeBitmap(int width, int height, AlphaInfo alphaInfo, Byt
     bitmap.alphaInfo = alphaInfo;
     bitmap.byteOrder = byteOrder;
     bitmap.bytesPerRow = std::size_t(width) * std::size_t(bitmap.bytesPerPixel());
-    bitmap.pixels.assign(bitmap.bytesPerRow * std::size_t(height), 0);
+    sim::media::reservePixelMemory(bitmap.pixels, bitmap.bytesPerRow * std::size_t(height));
+    bitmap.pixels.resize(bitmap.bytesPerRow * std::size_t(height));
     return bitmap;
 }
 

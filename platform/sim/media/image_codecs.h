@@ -51,8 +51,12 @@ std::optional<Bitmap> decodeWebp(Bytes data, std::string& error);
 // False, with the reason in `error`, when a header announces a size the platform refuses.
 bool checkImageSize(std::int64_t width, std::int64_t height, std::string& error);
 
+// The bitmap itself when it is already in the layout (default byte order), otherwise a converted
+// copy kept in `storage`: writers copy a 12-megapixel picture only when its layout needs it.
+const Bitmap& inLayout(const Bitmap& bitmap, AlphaInfo alphaInfo, Bitmap& storage);
+
 // The image as straight RGBA when it has alpha (premultiplied RGBA when asked to keep that) and
-// as RGB otherwise: the layouts the writers take.
-Bitmap packedForWriting(const Bitmap& bitmap, bool keepPremultiplied);
+// as RGB otherwise: the layouts the writers take. Converted only where needed, as inLayout.
+const Bitmap& packedForWriting(const Bitmap& bitmap, bool keepPremultiplied, Bitmap& storage);
 
 }  // namespace platform::sim::media

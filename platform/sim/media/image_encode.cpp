@@ -9,12 +9,22 @@
 namespace platform {
 namespace sim::media {
 
-Bitmap packedForWriting(const Bitmap& bitmap, bool keepPremultiplied) {
+const Bitmap& inLayout(const Bitmap& bitmap, AlphaInfo alphaInfo, Bitmap& storage) {
+    bool sameOrder = bitmap.byteOrder == ByteOrder::Default || bitmap.bytesPerPixel() != 4;
+    if (bitmap.alphaInfo == alphaInfo && sameOrder) {
+        return bitmap;
+    }
+    storage = convertBitmap(bitmap, alphaInfo);
+    return storage;
+}
+
+const Bitmap& packedForWriting(const Bitmap& bitmap, bool keepPremultiplied, Bitmap& storage) {
     if (!bitmap.hasAlpha()) {
-        return convertBitmap(bitmap, AlphaInfo::None);
+        return inLayout(bitmap, AlphaInfo::None, storage);
     }
     bool premultiplied = keepPremultiplied && bitmap.isPremultiplied();
-    return convertBitmap(bitmap, premultiplied ? AlphaInfo::PremultipliedLast : AlphaInfo::Last);
+    return inLayout(bitmap, premultiplied ? AlphaInfo::PremultipliedLast : AlphaInfo::Last,
+                    storage);
 }
 
 }  // namespace sim::media

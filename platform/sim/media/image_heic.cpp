@@ -4,25 +4,21 @@
 #include <memory>
 
 #include "platform/sim/media/image_codecs.h"
+#include "platform/sim/media/image_heic_library.h"
 
 // The primary image of a HEIF file; libheif applies the file's rotation and mirroring.
 
 namespace platform::sim::media {
 namespace {
 
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
+using Context = std::unique_ptr<heif_context, decltype(HeifLibrary::contextFree)>;
+using Handle = std::unique_ptr<heif_image_handle, decltype(HeifLibrary::handleRelease)>;
+using Image = std::unique_ptr<heif_image, decltype(HeifLibrary::imageRelease)>;
 
 struct Primary {
-    std::unique_ptr<heif_context, ContextFree> context;
-    std::unique_ptr<heif_image_handle, HandleRelease> handle;
+    const HeifLibrary& heif;
+    Context context;
+    Handle handle;
 };
 
 bool succeeded(const heif_error& result, std::string& error) {
@@ -35,34 +31,38 @@ bool succeeded(const heif_error& result, std::string& error) {
 
 // The context reads from the caller's bytes without copying them; they outlive it.
 std::optional<Primary> openPrimary(Bytes data, std::string& error) {
-    Primary primary;
-    primary.context.reset(heif_context_alloc());
+    const HeifLibrary* heif = heifLibrary(error);
+    if (heif == nullptr) {
+        return std::nullopt;
+    }
+    Primary primary{*heif, Context(heif->contextAlloc(), heif->contextFree),
+                    Handle(nullptr, heif->handleRelease)};
     if (!primary.context) {
         error = "out of memory";
         return std::nullopt;
     }
-    heif_context_set_maximum_image_size_limit(primary.context.get(), kMaxImageSide);
+    heif->setMaximumImageSizeLimit(primary.context.get(), kMaxImageSide);
     heif_image_handle* handle = nullptr;
-    if (!succeeded(heif_context_read_from_memory_without_copy(primary.context.get(), data.data(),
-                                                              data.size(), nullptr),
+    if (!succeeded(heif->readFromMemoryWithoutCopy(primary.context.get(), data.data(), data.size(),
+                                                   nullptr),
                    error) ||
-        !succeeded(heif_context_get_primary_image_handle(primary.context.get(), &handle), error)) {
+        !succeeded(heif->getPrimaryImageHandle(primary.context.get(), &handle), error)) {
         return std::nullopt;
     }
     primary.handle.reset(handle);
-    if (!checkImageSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle),
-                        error)) {
+    if (!checkImageSize(heif->handleWidth(handle), heif->handleHeight(handle), error)) {
         return std::nullopt;
     }
     return primary;
 }
 
-AlphaInfo alphaOf(const heif_image_handle* handle) {
-    if (!heif_image_handle_has_alpha_channel(handle)) {
+AlphaInfo alphaOf(const Primary& primary) {
+    const heif_image_handle* handle = primary.handle.get();
+    if (!primary.heif.handleHasAlpha(handle)) {
         return AlphaInfo::None;
     }
-    return heif_image_handle_is_premultiplied_alpha(handle) ? AlphaInfo::PremultipliedLast
-                                                            : AlphaInfo::Last;
+    return primary.heif.handleIsPremultiplied(handle) ? AlphaInfo::PremultipliedLast
+                                                      : AlphaInfo::Last;
 }
 
 }  // namespace
@@ -73,9 +73,9 @@ std::optional<ImageProperties> probeHeic(Bytes data, std::string& error) {
         return std::nullopt;
     }
     const heif_image_handle* handle = primary->handle.get();
-    return ImageProperties{ImageFormat::HEIC, heif_image_handle_get_width(handle),
-                           heif_image_handle_get_height(handle),
-                           alphaOf(handle) != AlphaInfo::None};
+    return ImageProperties{ImageFormat::HEIC, primary->heif.handleWidth(handle),
+                           primary->heif.handleHeight(handle),
+                           alphaOf(*primary) != AlphaInfo::None};
 }
 
 std::optional<Bitmap> decodeHeic(Bytes data, std::string& error) {
@@ -83,24 +83,24 @@ std::optional<Bitmap> decodeHeic(Bytes data, std::string& error) {
     if (!primary) {
         return std::nullopt;
     }
-    AlphaInfo alpha = alphaOf(primary->handle.get());
+    const HeifLibrary& heif = primary->heif;
+    AlphaInfo alpha = alphaOf(*primary);
     heif_chroma chroma =
         alpha == AlphaInfo::None ? heif_chroma_interleaved_RGB : heif_chroma_interleaved_RGBA;
     heif_image* decoded = nullptr;
-    if (!succeeded(heif_decode_image(primary->handle.get(), &decoded, heif_colorspace_RGB, chroma,
-                                     nullptr),
-                   error)) {
+    if (!succeeded(
+            heif.decodeImage(primary->handle.get(), &decoded, heif_colorspace_RGB, chroma, nullptr),
+            error)) {
         return std::nullopt;
     }
-    std::unique_ptr<heif_image, ImageRelease> image(decoded);
+    Image image(decoded, heif.imageRelease);
     int stride = 0;
-    const std::uint8_t* plane =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const std::uint8_t* plane = heif.planeReadonly(image.get(), heif_channel_interleaved, &stride);
     std::optional<Bitmap> bitmap =
-        makeBitmap(heif_image_get_width(image.get(), heif_channel_interleaved),
-                   heif_image_get_height(image.get(), heif_channel_interleaved), alpha);
+        makeBitmap(heif.imageWidth(image.get(), heif_channel_interleaved),
+                   heif.imageHeight(image.get(), heif_channel_interleaved), alpha);
     if (plane == nullptr || !bitmap || std::size_t(stride) < bitmap->bytesPerRow ||
-        heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8) {
+        heif.bitsPerPixelRange(image.get(), heif_channel_interleaved) != 8) {
         error = "the decoded image has an unexpected layout";
         return std::nullopt;
     }

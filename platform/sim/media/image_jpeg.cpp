@@ -86,14 +86,23 @@ class JpegReader {
         return true;
     }
 
+    bool needsConversion() const { return info.out_color_space == JCS_CMYK; }
+
+    // RGB rows are decoded straight into place; CMYK rows pass through `scanline`.
     bool readRows(GrowingRows* rows, std::uint8_t* scanline) {
         if (setjmp(errors.jump)) {
             return false;
         }
         while (info.output_scanline < info.output_height) {
-            JSAMPROW target = scanline;
-            jpeg_read_scanlines(&info, &target, 1);
-            convertRow(scanline, rows->nextRow());
+            std::uint8_t* row = rows->nextRow();
+            JSAMPROW target = needsConversion() ? scanline : row;
+            if (jpeg_read_scanlines(&info, &target, 1) != 1) {
+                std::strcpy(errors.message, "the image data is truncated");
+                return false;
+            }
+            if (needsConversion()) {
+                convertCmyk(scanline, row);
+            }
         }
         jpeg_finish_decompress(&info);
         return true;
@@ -104,11 +113,7 @@ class JpegReader {
 
   private:
     // Adobe writes CMYK inverted; other writers store ink amounts as they are.
-    void convertRow(const std::uint8_t* source, std::uint8_t* rgb) const {
-        if (info.out_color_space != JCS_CMYK) {
-            std::memcpy(rgb, source, std::size_t(info.output_width) * 3);
-            return;
-        }
+    void convertCmyk(const std::uint8_t* source, std::uint8_t* rgb) const {
         for (JDIMENSION x = 0; x < info.output_width; ++x, source += 4, rgb += 3) {
             int black = info.saw_Adobe_marker ? source[3] : 255 - source[3];
             for (int c = 0; c < 3; ++c) {
@@ -134,7 +139,7 @@ class JpegWriter {
     JpegWriter(const JpegWriter&) = delete;
     JpegWriter& operator=(const JpegWriter&) = delete;
 
-    bool write(const Bitmap* rgb, int quality, std::uint8_t* scanline) {
+    bool write(const Bitmap* rgb, int quality) {
         if (setjmp(errors.jump)) {
             return false;
         }
@@ -147,8 +152,8 @@ class JpegWriter {
         jpeg_set_quality(&info, quality, TRUE);
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < info.image_height) {
-            std::memcpy(scanline, rgb->row(int(info.next_scanline)), std::size_t(rgb->width) * 3);
-            JSAMPROW row = scanline;
+            // libjpeg takes writable row pointers but only reads the rows.
+            JSAMPROW row = const_cast<JSAMPROW>(rgb->row(int(info.next_scanline)));
             jpeg_write_scanlines(&info, &row, 1);
         }
         jpeg_finish_compress(&info);
@@ -160,6 +165,21 @@ class JpegWriter {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
 };
+
+// Sequential Huffman-coded data spends at least two bits on every 8 x 8 block (a DC code and an
+// AC code), so data shorter than that cannot hold the image its header announces. Progressive
+// and arithmetic-coded data have no such floor.
+bool dataCanHoldImage(const jpeg_decompress_struct& info, std::size_t dataBytes) {
+    if (info.progressive_mode || info.arith_code) {
+        return false;
+    }
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        blocks += std::uint64_t(component.width_in_blocks) * component.height_in_blocks;
+    }
+    return std::uint64_t(dataBytes) * 8 >= blocks * 2;
+}
 
 bool readCheckedHeader(JpegReader& reader, std::string& error) {
     if (!reader.readHeader()) {
@@ -195,7 +215,11 @@ std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error) {
     bitmap.alphaInfo = AlphaInfo::None;
     bitmap.bytesPerRow = std::size_t(bitmap.width) * 3;
     GrowingRows rows(bitmap.bytesPerRow);
-    std::vector<std::uint8_t> scanline(std::size_t(bitmap.width) * 4);
+    if (dataCanHoldImage(reader.info, data.size())) {
+        rows.reserveRows(std::size_t(bitmap.height));
+    }
+    std::vector<std::uint8_t> scanline(reader.needsConversion() ? std::size_t(bitmap.width) * 4
+                                                                : 0);
     if (!reader.readRows(&rows, scanline.data())) {
         error = reader.errors.message;
         return std::nullopt;
@@ -205,10 +229,10 @@ std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error) {
 }
 
 std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error) {
-    Bitmap rgb = convertBitmap(bitmap, AlphaInfo::None);
+    Bitmap converted;
+    const Bitmap& rgb = inLayout(bitmap, AlphaInfo::None, converted);
     JpegWriter writer;
-    std::vector<std::uint8_t> scanline(std::size_t(rgb.width) * 3);
-    if (!writer.write(&rgb, quality, scanline.data())) {
+    if (!writer.write(&rgb, quality)) {
         error = writer.errors.message;
         return std::nullopt;
     }

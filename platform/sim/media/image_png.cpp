@@ -18,6 +18,8 @@ constexpr std::size_t kSignatureSize = 8;
 // compressed bytes at hand means the file is cut short or lies about its size.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
+constexpr int kCompressionLevel = 3;
+
 std::uint32_t bigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
            std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
@@ -121,6 +123,10 @@ bool readHeader(PngReader* reader) {
     png_structp png = reader->png;
     png_set_read_fn(png, &reader->state, readFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // Every chunk's CRC is still checked, and it covers the compressed image data; the zlib
+    // stream's own checksum over the expanded pixels would only catch a writer that compressed
+    // the wrong pixels, and costs several percent of the decoding time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, reader->info);
     png_set_expand(png);
     png_set_scale_16(png);
@@ -157,10 +163,19 @@ void appendToMemory(png_structp png, png_bytep bytes, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+// zlib's default level 6 takes up to four times as long as level 3 for files at most about 15
+// percent smaller, photographs and drawn art alike. A single fixed filter would save a little
+// more time but costs more size than that, so each row still gets the filter that suits it.
+void chooseCompression(png_structp png) {
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+}
+
 bool writePixels(png_structp png, png_infop info, const Bitmap* bitmap, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
+    chooseCompression(png);
     png_set_IHDR(png, info, png_uint_32(bitmap->width), png_uint_32(bitmap->height), 8,
                  bitmap->hasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -174,6 +189,15 @@ std::vector<png_bytep> rowPointers(Bitmap& bitmap) {
     std::vector<png_bytep> rows(std::size_t(bitmap.height));
     for (int y = 0; y < bitmap.height; ++y) {
         rows[std::size_t(y)] = bitmap.row(y);
+    }
+    return rows;
+}
+
+// libpng takes writable row pointers for writing but copies each row before filtering it.
+std::vector<png_bytep> rowPointers(const Bitmap& bitmap) {
+    std::vector<png_bytep> rows(std::size_t(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        rows[std::size_t(y)] = const_cast<png_bytep>(bitmap.row(y));
     }
     return rows;
 }
@@ -225,7 +249,8 @@ std::optional<Bitmap> decodePng(Bytes data, std::string& error) {
 }
 
 std::optional<Encoded> encodePng(const Bitmap& bitmap, std::string& error) {
-    Bitmap packed = packedForWriting(bitmap, false);
+    Bitmap storage;
+    const Bitmap& packed = packedForWriting(bitmap, false, storage);
     Encoded output;
     WriteState state{&output, {}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, failWrite, nullptr);

@@ -235,7 +235,8 @@ std::optional<Bitmap> decodeTiff(Bytes data, std::string& error) {
 }
 
 std::optional<Encoded> encodeTiff(const Bitmap& bitmap, std::string& error) {
-    Bitmap packed = packedForWriting(bitmap, true);
+    Bitmap storage;
+    const Bitmap& packed = packedForWriting(bitmap, true, storage);
     Encoded output;
     TiffMemoryFile file;
     file.output = &output;

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/image.h"
@@ -18,6 +21,28 @@ ImageFormat outputFormat(const std::string& output, ImageFormat source) {
     return canEncodeImageFormat(source) ? source : ImageFormat::PNG;
 }
 
+struct Source {
+    Bitmap image;
+    ImageFormat format = ImageFormat::Unknown;
+};
+
+// The decoded image and the format its file is in. The file's bytes go once decoded, so they do
+// not add to the memory the resampling takes.
+std::optional<Source> readSource(const std::string& path, std::string& failure) {
+    fs::Result<Data> bytes = fs::readFile(path);
+    if (!bytes) {
+        failure = bytes.error().message;
+        return std::nullopt;
+    }
+    std::string reason;
+    std::optional<Bitmap> image = decodeImage(*bytes, &reason);
+    if (!image) {
+        failure = fmt::format("{} is not an image that can be read: {}", path, reason);
+        return std::nullopt;
+    }
+    return Source{std::move(*image), detectImageFormat(*bytes)};
+}
+
 }  // namespace
 
 std::string outputPathFor(const std::string& source, const std::string& out) {
@@ -31,22 +56,15 @@ std::string outputPathFor(const std::string& source, const std::string& out) {
 }
 
 bool resampleFile(const ResampleJob& job, std::string& failure) {
-    fs::Result<Data> bytes = fs::readFile(job.source);
-    if (!bytes) {
-        failure = bytes.error().message;
+    std::optional<Source> source = readSource(job.source, failure);
+    if (!source) {
         return false;
     }
     std::string reason;
-    std::optional<Bitmap> image = decodeImage(*bytes, &reason);
-    if (!image) {
-        failure = fmt::format("{} is not an image that can be read: {}", job.source, reason);
-        return false;
-    }
-    std::optional<Bitmap> resampled = resampleBitmap(*image, job.width, job.height, &reason);
-    ImageFormat format = outputFormat(job.output, detectImageFormat(*bytes));
+    std::optional<Bitmap> resampled = resampleBitmap(source->image, job.width, job.height, &reason);
     std::optional<std::vector<std::uint8_t>> encoded;
     if (resampled) {
-        encoded = encodeImage(*resampled, format, {}, &reason);
+        encoded = encodeImage(*resampled, outputFormat(job.output, source->format), {}, &reason);
     }
     if (!encoded) {
         failure = fmt::format("{} cannot be resampled: {}", job.source, reason);
