@@ -185,15 +185,8 @@ bool writePixels(png_structp png, png_infop info, const Bitmap* bitmap, png_byte
     return true;
 }
 
-std::vector<png_bytep> rowPointers(Bitmap& bitmap) {
-    std::vector<png_bytep> rows(std::size_t(bitmap.height));
-    for (int y = 0; y < bitmap.height; ++y) {
-        rows[std::size_t(y)] = bitmap.row(y);
-    }
-    return rows;
-}
-
-// libpng takes writable row pointers for writing but copies each row before filtering it.
+// libpng takes writable row pointers both ways; when writing it copies each row before filtering
+// it, so a bitmap the caller handed in as const is never changed.
 std::vector<png_bytep> rowPointers(const Bitmap& bitmap) {
     std::vector<png_bytep> rows(std::size_t(bitmap.height));
     for (int y = 0; y < bitmap.height; ++y) {
