@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/access/grant_keeper.h"
@@ -43,7 +44,9 @@ const std::vector<IconImage>& iOSIconList() {
         for (int pixels : {29, 40,  48,  50,  55,  57,  58,  72,  76,  80,
                            87, 100, 114, 120, 144, 153, 160, 172, 180, 196}) {
             const auto side = std::to_string(pixels);
-            sizes.push_back({"icon_" + side + "x" + side + ".png", pixels});
+            std::string name = "icon_";
+            name.append(side).append("x").append(side).append(".png");
+            sizes.push_back({std::move(name), pixels});
         }
         return sizes;
     }();
@@ -88,7 +91,7 @@ std::string numberedPath(const std::string& first, int number) {
 std::string freeIcnsStem(const std::string& source) {
     const auto first = folderBeside(source, "(Mac)");
     for (int number = 1;; ++number) {
-        const auto stem = numberedPath(first, number);
+        auto stem = numberedPath(first, number);
         if (!platform::fs::entryExists(stem) && !platform::fs::entryExists(stem + ".iconset") &&
             !platform::fs::entryExists(stem + ".icns")) {
             return stem;

@@ -48,7 +48,7 @@ class Defaults {
     Array array(std::string_view key) const;            // empty when absent or not an array
     Dictionary dictionary(std::string_view key) const;  // empty when absent or not a dict
 
-    void set(std::string_view key, Value value);  // null value removes the key
+    void set(std::string_view key, const Value& value);  // null value removes the key
     void remove(std::string_view key);
     // Stores every entry of values whose key has no stored value (of any kind, also NO or an
     // empty one), all in one write; returns the keys it stored. Observers hear of each.

@@ -23,6 +23,8 @@ struct OperatingSystemVersion {
     int majorVersion = 0;
     int minorVersion = 0;
     int patchVersion = 0;
+    // clang-tidy 14 takes the literal 0 a defaulted <=> is compared with for a null pointer.
+    // NOLINTNEXTLINE(modernize-use-nullptr)
     friend auto operator<=>(const OperatingSystemVersion&, const OperatingSystemVersion&) = default;
 };
 

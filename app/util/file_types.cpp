@@ -14,7 +14,7 @@ void collectArchivesInFolder(const std::string& folder, std::vector<std::string>
     const auto entries = platform::fs::subpaths(folder);
     for (const auto& entry : entries.valueOr({})) {
         if (entry.find(kInsideApplication) == std::string::npos && isArchiveFile(entry)) {
-            archives.push_back(folder + "/" + entry);
+            archives.push_back(platform::path::appendingComponent(folder, entry));
         }
     }
 }

@@ -20,7 +20,8 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& index)
     char32_t codePoint = 0;
     if (lead < 0x80) {
         return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
+    }
+    if ((lead & 0xE0) == 0xC0) {
         continuation = 1;
         codePoint = lead & 0x1F;
     } else if ((lead & 0xF0) == 0xE0) {

@@ -73,7 +73,9 @@ class Expectation {
     Expectation& selectInPopUp(std::string itemTitle);  // in the accessory's pop-up button
     Expectation& clickAccessoryButton(std::string title);
     Expectation& choose(std::vector<std::string> paths);  // open panel
-    Expectation& choose(std::string path) { return choose(std::vector<std::string>{path}); }
+    Expectation& choose(std::string path) {
+        return choose(std::vector<std::string>{std::move(path)});
+    }
     // Tries to choose items that the panel must refuse; their acceptance is a failure.
     Expectation& chooseRefused(std::vector<std::string> paths);
     Expectation& saveAs(std::string path);     // save panel

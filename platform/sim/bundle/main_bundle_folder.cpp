@@ -21,7 +21,7 @@ std::filesystem::path runningExecutable() {
 }  // namespace
 
 std::filesystem::path bundleFolderOfExecutable(const std::filesystem::path& program) {
-    const auto macOS = program.parent_path();
+    auto macOS = program.parent_path();
     const auto contents = macOS.parent_path();
     if (macOS.filename() == "MacOS" && contents.filename() == "Contents") {
         return contents.parent_path();

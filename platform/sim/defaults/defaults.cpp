@@ -82,7 +82,7 @@ Dictionary Defaults::dictionary(std::string_view key) const {
     return entries == nullptr ? Dictionary{} : std::move(*entries);
 }
 
-void Defaults::set(std::string_view key, Value value) {
+void Defaults::set(std::string_view key, const Value& value) {
     std::vector<KeyObserver> toCall;
     {
         const std::lock_guard lock(impl_->mutex);

@@ -63,7 +63,9 @@ std::optional<EventType> Event::mouseEventType(std::int32_t button, std::int32_t
     constexpr int kDragged = 3;
     constexpr int kMoved = 6;
     struct Row {
-        EventType down, up, dragged;
+        EventType down{};
+        EventType up{};
+        EventType dragged{};
         std::optional<EventType> moved;
     };
     static const Row rows[] = {

@@ -36,7 +36,7 @@ bool refuse(const std::string& item, const std::string& folder, const char* verb
 }  // namespace
 
 std::string uniqueDestination(const std::string& folder, const std::string& name) {
-    const auto candidate = path::appendingComponent(folder, name);
+    auto candidate = path::appendingComponent(folder, name);
     if (!platform::fs::entryExists(candidate)) {
         return candidate;
     }
@@ -54,7 +54,7 @@ std::string copyIntoFolder(const std::string& item, const std::string& folder) {
     if (refuse(item, folder, "copy")) {
         return {};
     }
-    const auto destination = uniqueDestination(folder, path::lastComponent(item));
+    auto destination = uniqueDestination(folder, path::lastComponent(item));
     if (auto status = platform::fs::copy(item, destination); !status) {
         log::warning("Finder: {}", status.error().message);
         return {};
@@ -70,7 +70,7 @@ std::string moveIntoFolder(const std::string& item, const std::string& folder) {
         platform::fs::resolvingSymbolicLinks(folder)) {
         return item;
     }
-    const auto destination = uniqueDestination(folder, path::lastComponent(item));
+    auto destination = uniqueDestination(folder, path::lastComponent(item));
     if (auto status = platform::fs::move(item, destination); !status) {
         log::warning("Finder: {}", status.error().message);
         return {};

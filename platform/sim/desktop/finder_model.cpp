@@ -166,7 +166,7 @@ FinderTarget finderTargetOfWindow(SessionState& state, const WindowInfo& window)
     return {};
 }
 
-void finderClick(SessionState& state, WindowInfo window, Point point) {
+void finderClick(SessionState& state, const WindowInfo& window, Point point) {
     const auto target = finderTargetOfWindow(state, window);
     if (target.selection == nullptr) {
         return;

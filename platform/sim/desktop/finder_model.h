@@ -48,6 +48,6 @@ FinderTarget finderTargetOfWindow(SessionState& state, const WindowInfo& window)
 
 // A left click that reached Finder: the window comes forward and the item under the point is
 // selected (nothing, when the point hits no item).
-void finderClick(SessionState& state, WindowInfo window, Point point);
+void finderClick(SessionState& state, const WindowInfo& window, Point point);
 
 }  // namespace platform::sim

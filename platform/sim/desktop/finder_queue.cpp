@@ -42,7 +42,7 @@ std::optional<double> nextDue(const std::filesystem::path& stateFolder) {
     return due;
 }
 
-void wakeForFinder(std::filesystem::path stateFolder) {
+void wakeForFinder(const std::filesystem::path& stateFolder) {
     while (auto due = nextDue(stateFolder)) {
         const double wait = *due - monotonicSeconds();
         if (wait > 0) {

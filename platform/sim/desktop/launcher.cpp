@@ -11,8 +11,6 @@
 
 #include "platform/sim/value/unique_fd.h"
 
-extern char** environ;
-
 namespace platform::sim {
 namespace {
 
@@ -66,6 +64,7 @@ LaunchResult launchDetached(const std::string& executable,
     std::vector<std::string> strings{executable};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (auto& text : strings) {
         argv.push_back(text.data());
     }

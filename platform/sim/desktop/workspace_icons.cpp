@@ -1,6 +1,8 @@
 // Icons of items: custom icons through the file system's attributes, stock pictures otherwise.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/fs.h"
@@ -34,7 +36,7 @@ Data stockIcon(const std::string& path) {
     for (int y = 0; y < bitmap->height; ++y) {
         auto* row = bitmap->row(y);
         for (int x = 0; x < bitmap->width; ++x) {
-            std::copy(colour.begin(), colour.end(), row + 4 * x);
+            std::copy(colour.begin(), colour.end(), row + static_cast<std::size_t>(x) * 4);
         }
     }
     return encodeImage(*bitmap, ImageFormat::PNG).value_or(Data{});

@@ -14,7 +14,7 @@ namespace {
 using sim::fs::Access;
 using sim::fs::Follow;
 
-const std::string kVerb = "changed";
+constexpr const char* kVerb = "changed";
 
 int setModificationDate(const std::string& path, Date date) {
     const double whole = std::floor(date.secondsSince1970);

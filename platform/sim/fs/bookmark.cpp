@@ -18,8 +18,8 @@ constexpr std::string_view kInodeKey = "inode";
 constexpr std::string_view kBirthKey = "birth";
 constexpr std::string_view kScopeKey = "securityScope";
 
-const std::string kCreateVerb = "bookmarked";
-const std::string kResolveVerb = "found";
+constexpr const char* kCreateVerb = "bookmarked";
+constexpr const char* kResolveVerb = "found";
 
 struct Bookmark {
     std::string path;

@@ -11,7 +11,7 @@ namespace {
 using sim::fs::Access;
 using sim::fs::Follow;
 
-const std::string kVerb = "changed";
+constexpr const char* kVerb = "changed";
 
 Status changeIcon(const std::string& path, const Data* imageData) {
     if (auto refused = sim::fs::refusal(path, Access::Write, Follow::Links, kVerb)) {

@@ -43,7 +43,7 @@ void collectSubpaths(const std::string& folder, const std::string& prefix,
         return;
     }
     for (const auto& name : names) {
-        const std::string relative = prefix.empty() ? name : prefix + "/" + name;
+        const std::string relative = path::appendingComponent(prefix, name);
         out.push_back(relative);
         const std::string child = path::appendingComponent(folder, name);
         if (itemType(child) == ItemType::Directory) {

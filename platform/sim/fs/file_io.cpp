@@ -15,8 +15,8 @@ namespace {
 using sim::fs::Access;
 using sim::fs::Follow;
 
-const std::string kReadVerb = "opened";
-const std::string kWriteVerb = "saved";
+constexpr const char* kReadVerb = "opened";
+constexpr const char* kWriteVerb = "saved";
 
 // A descriptor for reading a file (not a folder) in fd, or the errno value.
 int openForReading(const std::string& path, int& fd) {

@@ -104,7 +104,7 @@ fs::Result<std::string> applicationScripts() {
 
 std::string temporary() {
     if (const auto profile = sandboxProfile()) {
-        const std::string folder =
+        std::string folder =
             path::appendingComponent(sandboxContainer(profile->bundleIdentifier), "tmp");
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);

@@ -28,7 +28,7 @@ struct Entry {
 };
 
 std::string runtimeFolder() {
-    const std::string folder = locations::runtimeRoot().string();
+    std::string folder = locations::runtimeRoot().string();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;

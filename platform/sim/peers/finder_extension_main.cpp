@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         platform::log::error("a number is not one: {}", error.what());
         return 2;
     }
-    platform::Defaults::suite(kGroupSuite).set(kActionKey, std::move(action));
+    platform::Defaults::suite(kGroupSuite).set(kActionKey, action);
     if (request.mode == "post") {
         platform::DistributedNotificationCenter::shared().post(
             "tellMenuviaProToDoFromExtension", kGroupObject, {}, platform::DeliverImmediately);

@@ -10,8 +10,6 @@
 #include "platform/log.h"
 #include "platform/sim/task/task_state.h"
 
-extern char** environ;
-
 namespace platform::sim {
 namespace {
 

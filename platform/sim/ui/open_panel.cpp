@@ -42,7 +42,9 @@ std::string OpenPanel::choose(const std::vector<std::string>& paths) {
     for (const auto& path : paths) {
         std::string absolute = absolutePath(path);
         if (std::string reason = refusal(absolute); !reason.empty()) {
-            return "cannot choose " + absolute + ": " + reason;
+            std::string message = "cannot choose ";
+            message.append(absolute).append(": ").append(reason);
+            return message;
         }
         chosen.push_back(std::move(absolute));
     }

@@ -95,8 +95,11 @@ void renderMenuItems(const Menu& menu, const std::string& prefix, std::string& o
             out += kIndent + indent + "----\n";
             continue;
         }
-        out += kIndent + indent + number + " " + item.title() +
-               (item.hasSubmenu() || menu.isItemEnabled(item) ? "" : " (disabled)") + "\n";
+        out.append(kIndent).append(indent).append(number).append(" ").append(item.title());
+        if (!item.hasSubmenu() && !menu.isItemEnabled(item)) {
+            out += " (disabled)";
+        }
+        out += '\n';
         if (item.hasSubmenu()) {
             renderMenuItems(*item.submenu(), number + ".", out);
         }

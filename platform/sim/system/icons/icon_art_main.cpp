@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,7 +55,7 @@ std::optional<platform::Data> drawFolder(int size, Colour colour, std::string& r
         std::uint8_t* row = bitmap->row(y);
         for (int x = 0; x < size; ++x) {
             if (insideFolder(x, y, size)) {
-                std::uint8_t* pixel = row + 4 * x;
+                std::uint8_t* pixel = row + static_cast<std::size_t>(x) * 4;
                 pixel[0] = colour.red;
                 pixel[1] = colour.green;
                 pixel[2] = colour.blue;

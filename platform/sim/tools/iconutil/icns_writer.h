@@ -15,7 +15,7 @@ namespace platform::sim::iconutil {
 using IconType = std::array<char, 4>;
 
 struct IcnsEntry {
-    IconType type;
+    IconType type{};
     std::vector<std::uint8_t> data;
 };
 
