@@ -41,7 +41,7 @@ class GrantStoreTest : public testing::SessionTest {
 TEST_F(GrantStoreTest, LookupFindsThePathOrItsNearestGrantedAncestor) {
     store({"/Users/u", "/Users/u/Documents", "/Volumes/Data/a/b", "/srv"});
     const struct {
-        const char* path;
+        const char* path = nullptr;
         std::optional<std::uint8_t> found;
     } cases[] = {
         {"/Users/u/Documents", 2},          // its own grant wins over the ancestor's

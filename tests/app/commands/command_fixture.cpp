@@ -106,8 +106,8 @@ bool CommandTest::runsAsRoot() {
     return ::geteuid() == 0;
 }
 
-void CommandTest::setStandard(const std::string& key, platform::Value value) {
-    platform::Defaults::standard().set(key, std::move(value));
+void CommandTest::setStandard(const std::string& key, const platform::Value& value) {
+    platform::Defaults::standard().set(key, value);
 }
 
 }  // namespace menuvia::testing

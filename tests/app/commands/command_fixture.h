@@ -47,7 +47,7 @@ class CommandTest : public AppTest {
     // The names of the sounds this process played since the test began.
     static std::vector<std::string> soundsPlayed();
 
-    static void setStandard(const std::string& key, platform::Value value);
+    static void setStandard(const std::string& key, const platform::Value& value);
 
     // Root writes whatever the permission bits say, so tests of them cannot run as root.
     static bool runsAsRoot();

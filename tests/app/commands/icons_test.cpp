@@ -84,7 +84,7 @@ TEST_F(CustomIconTest, TagNamesTheEnabledIcon) {
 TEST_F(CustomIconTest, TagsWithoutAnIconOnlyRemoveIt) {
     struct Case {
         Value tag;
-        bool logged;
+        bool logged = false;
     };
     const Case cases[] = {{Value(0), false},
                           {Value(-3), true},

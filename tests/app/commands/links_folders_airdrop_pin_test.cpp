@@ -14,7 +14,6 @@
 namespace menuvia::testing {
 namespace {
 
-using platform::Value;
 namespace fsys = std::filesystem;
 
 class DesktopLinkTest : public CommandTest {

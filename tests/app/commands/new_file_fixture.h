@@ -61,7 +61,7 @@ class NewFileTest : public CommandTest {
 
     // The folder to create files in, granted to the sandboxed application.
     std::string grantedFolder(const std::string& relative = "Work") {
-        const std::string folder = makeFolder(relative);
+        std::string folder = makeFolder(relative);
         grant(folder);
         enterSandbox();
         return folder;

@@ -27,6 +27,7 @@ platform::Defaults& groupStore() {
 
 std::vector<bool> hiddenFlags(const std::vector<std::string>& paths) {
     std::vector<bool> flags;
+    flags.reserve(paths.size());
     for (const auto& path : paths) {
         flags.push_back(platform::fs::isHidden(path));
     }
@@ -49,9 +50,7 @@ class CutPasteTest : public CommandTest {
     void cut(const std::string& list) {
         app().cutSelectedFiles(selectionRequest("cutSelectedFiles", list));
     }
-    static void hideWhenCutting(Value value) {
-        setStandard("enableHideWhenCutting", std::move(value));
-    }
+    static void hideWhenCutting(const Value& value) { setStandard("enableHideWhenCutting", value); }
 };
 
 TEST_F(CutPasteTest, CutRemembersTheListAndHidesItsItemsWhenAsked) {

@@ -85,7 +85,7 @@ TEST(ActionReaders, ReadValuesOfTheirTypeWithoutLogging) {
 
 TEST(ActionReaders, AMissingWrongOrEmptyValueGivesNothingAndOneLogLine) {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         platform::Value dictionary;
     } cases[] = {
         {"missing", action({})},

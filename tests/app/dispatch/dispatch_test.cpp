@@ -108,7 +108,7 @@ class DispatchTest : public AppTest {
 TEST_F(DispatchTest, BadDictionariesDoNothingAndSayWhyInOneLine) {
     enterApplicationSandbox();
     const struct {
-        const char* what;
+        const char* what = nullptr;
         platform::Value action;
     } cases[] = {
         {"not a dictionary", platform::Array{platform::Value("openCommonPath")}},

@@ -122,7 +122,7 @@ std::string propertyList(const std::string& root) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + root + "</plist>";
 }
 
-const std::string kOpenDocuments =
+constexpr const char* kOpenDocuments =
     "<dict><key>Action</key><string>openCommonPath</string><key>Path</key>"
     "<string>~/Documents</string></dict>";
 
@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ActionFileTest,
     ::testing::Values(
         ActionFile{"action.plist", propertyList(kOpenDocuments), true},
-        ActionFile{"array.plist", propertyList("<array>" + kOpenDocuments + "</array>"), false},
+        ActionFile{"array.plist",
+                   propertyList(std::string("<array>") + kOpenDocuments + "</array>"), false},
         ActionFile{"text.plist", "Action = openCommonPath; Path = ~/Documents\n", false},
         ActionFile{"number.plist",
                    propertyList("<dict><key>Action</key><integer>7</integer></dict>"), false}),

@@ -33,7 +33,9 @@ const IconList& iOSIcons() {
         for (int side : {29, 40,  48,  50,  55,  57,  58,  72,  76,  80,
                          87, 100, 114, 120, 144, 153, 160, 172, 180, 196}) {
             const auto text = std::to_string(side);
-            icons.emplace_back("icon_" + text + "x" + text + ".png", side);
+            std::string name = "icon_";
+            name.append(text).append("x").append(text).append(".png");
+            icons.emplace_back(std::move(name), side);
         }
         std::sort(icons.begin(), icons.end());
         return icons;
@@ -42,8 +44,11 @@ const IconList& iOSIcons() {
 }
 
 // The entries of the icon file, in the order of the Mac set.
-const std::vector<std::string> kIcnsEntries{"TOC ", "ic04", "ic11", "ic05", "ic12", "ic07",
-                                            "ic13", "ic08", "ic14", "ic09", "ic10"};
+const std::vector<std::string>& icnsEntries() {
+    static const std::vector<std::string> entries{"TOC ", "ic04", "ic11", "ic05", "ic12", "ic07",
+                                                  "ic13", "ic08", "ic14", "ic09", "ic10"};
+    return entries;
+}
 
 // The file that marks an existing item: the item itself, or a file inside a folder.
 std::string markerOf(const std::string& item) {
@@ -60,7 +65,7 @@ class IconSetTest : public ImageCommandTest {
         }
         ASSERT_EQ(entriesOf(folder), names) << folder;
         for (const auto& [name, side] : list) {
-            const auto icon = decodeWithLibpng(folder + "/" + name);
+            const auto icon = decodeWithLibpng((fsys::path(folder) / name).string());
             ASSERT_TRUE(icon) << name;
             EXPECT_EQ(icon->width, side) << name;
             EXPECT_EQ(icon->height, side) << name;
@@ -92,7 +97,7 @@ TEST_F(IconSetTest, IconFileListsTheMacEntriesAndLeavesNoFolder) {
     enterGrantedSandbox();
     app().executeAction(fileRequest("imageToIcnsForMac", logo));
     EXPECT_EQ(entriesOf(pictures()), (std::vector<std::string>{"logo(Mac).icns", "logo.png"}));
-    EXPECT_EQ(icnsEntryTypes(pictures() + "/logo(Mac).icns"), kIcnsEntries);
+    EXPECT_EQ(icnsEntryTypes(pictures() + "/logo(Mac).icns"), icnsEntries());
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{kSoundSuccess});
 }
 
@@ -121,21 +126,19 @@ TEST_F(IconSetTest, IconFileNeverTouchesItemsUnderItsNames) {
         for (const auto& item : c.existing) {
             putPicture(folder + markerOf(item), Bytes{'m', 'i', 'n', 'e'});
         }
-        auto expected = entriesOf(pictures() + "/" + folder);
+        const auto caseFolder = pictures() + "/" + folder;
+        auto expected = entriesOf(caseFolder);
         app().executeAction(fileRequest("imageToIcnsForMac", logo));
         expected.push_back(c.expectedIcon);
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(entriesOf(pictures() + "/" + folder), expected);
+        EXPECT_EQ(entriesOf(caseFolder), expected);
         for (const auto& item : c.existing) {
-            EXPECT_EQ(readBytes(pictures() + "/" + folder + markerOf(item)),
-                      (Bytes{'m', 'i', 'n', 'e'}))
-                << item;
+            EXPECT_EQ(readBytes(caseFolder + markerOf(item)), (Bytes{'m', 'i', 'n', 'e'})) << item;
             if (item.ends_with("/")) {
-                EXPECT_EQ(entriesOf(pictures() + "/" + folder + item),
-                          std::vector<std::string>{"mine.txt"});
+                EXPECT_EQ(entriesOf(caseFolder + item), std::vector<std::string>{"mine.txt"});
             }
         }
-        EXPECT_EQ(icnsEntryTypes(pictures() + "/" + folder + c.expectedIcon), kIcnsEntries);
+        EXPECT_EQ(icnsEntryTypes(caseFolder + c.expectedIcon), icnsEntries());
         EXPECT_EQ(soundsPlayed().back(), kSoundSuccess);
     }
 }
@@ -152,7 +155,7 @@ TEST_F(IconSetTest, PathsWithShellCharactersWork) {
     const std::string base = "my logo $HOME (1) 'q'";
     expectIconFolder(folder + "/" + base + "(Mac)", macIcons());
     expectIconFolder(folder + "/" + base + "(iOS)", iOSIcons());
-    EXPECT_EQ(icnsEntryTypes(folder + "/" + base + "(Mac) 2.icns"), kIcnsEntries);
+    EXPECT_EQ(icnsEntryTypes(folder + "/" + base + "(Mac) 2.icns"), icnsEntries());
     EXPECT_EQ(entriesOf(folder).size(), 4u);
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>(3, kSoundSuccess));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "app/image_category.h"
@@ -78,14 +79,14 @@ TEST_F(ImageTest, InsetsAddATransparentMarginAroundThePicture) {
         ASSERT_TRUE(pixels->hasAlpha());
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
-                const auto* pixel = pixels->row(y) + x * 4;
+                const auto* pixel = pixels->row(y) + static_cast<std::size_t>(x) * 4;
                 const int sx = x - c.left;
                 const int sy = y - c.top;
                 if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height) {
                     ASSERT_EQ(pixel[3], 0) << x << "," << y;
                     continue;
                 }
-                const auto* expected = source.row(sy) + sx * 3;
+                const auto* expected = source.row(sy) + static_cast<std::size_t>(sx) * 3;
                 ASSERT_EQ(pixel[0], expected[0]) << x << "," << y;
                 ASSERT_EQ(pixel[1], expected[1]);
                 ASSERT_EQ(pixel[2], expected[2]);

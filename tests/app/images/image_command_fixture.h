@@ -12,8 +12,8 @@
 
 namespace menuvia::testing {
 
-inline const std::string kSoundSuccess = "Volume Mount";
-inline const std::string kSoundFailure = "Funk";
+inline constexpr const char* kSoundSuccess = "Volume Mount";
+inline constexpr const char* kSoundFailure = "Funk";
 
 class ImageCommandTest : public CommandTest {
   protected:

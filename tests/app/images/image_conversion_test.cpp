@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ TEST_F(ConversionTest, HalfTransparentColoursKeepTheirBrightness) {
     // The second quarter of the columns is half transparent.
     const int x = kSourceWidth * 3 / 8;
     const int y = kSourceHeight / 2;
-    const auto* expected = straight.row(y) + x * straight.bytesPerPixel();
+    const auto* expected = straight.row(y) + static_cast<std::size_t>(x) * straight.bytesPerPixel();
     for (const auto& output : {withExtension(path, "webp"), withExtension(path, "png")}) {
         SCOPED_TRACE(output);
         const auto decoded = decodeIndependently(output);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -50,7 +51,7 @@ double meanError(const DecodedImage& decoded, const Bitmap& straight) {
     int count = 0;
     for (int y = 0; y < straight.height; ++y) {
         for (int x = 0; x < straight.width; ++x) {
-            const auto* expected = straight.row(y) + x * 4;
+            const auto* expected = straight.row(y) + static_cast<std::size_t>(x) * 4;
             if (expected[3] == 0) {
                 continue;
             }

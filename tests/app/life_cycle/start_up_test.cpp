@@ -49,7 +49,7 @@ TEST_F(StartUpTest, EachStoreGetsTheKeysItLacksAndKeepsWhatItHolds) {
     seed(factory);
 
     const struct {
-        const char* key;
+        const char* key = nullptr;
         platform::Value inGroup;
         platform::Value inStandard;
     } expected[] = {

@@ -38,7 +38,7 @@ class UpdaterTest : public testing::AppTest {
     std::string feedWith(const std::string& version) {
         platform::Value feed =
             platform::Dictionary{{"version", version}, {"downloadURL", kDownload}};
-        const auto path = (session_.home() / "feed.plist").string();
+        auto path = (session_.home() / "feed.plist").string();
         EXPECT_TRUE(platform::writePropertyListFile(path, feed, platform::PropertyListFormat::Xml));
         return path;
     }

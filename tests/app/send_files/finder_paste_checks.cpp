@@ -46,6 +46,7 @@ std::vector<platform::desktop::PostedEvent> postedMouseEvents() {
 
 std::vector<std::string> fileUrlsOf(const std::vector<std::string>& paths) {
     std::vector<std::string> urls;
+    urls.reserve(paths.size());
     for (const auto& path : paths) {
         urls.push_back(platform::Url::fileUrl(path).string());
     }

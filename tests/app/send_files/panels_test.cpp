@@ -25,6 +25,7 @@ class FolderPanelTest : public CommandTest {
     NSPanels::ReturnBlock recorder() {
         return [this](const std::vector<platform::Url>& urls) {
             std::vector<std::string> paths;
+            paths.reserve(urls.size());
             for (const auto& url : urls) {
                 paths.push_back(url.path());
             }

@@ -54,6 +54,7 @@ class SendFilesTest : public CommandTest {
     }
     static std::vector<std::string> namesOf(const std::vector<std::string>& paths) {
         std::vector<std::string> names;
+        names.reserve(paths.size());
         for (const auto& path : paths) {
             names.push_back(fsys::path(path).filename().string());
         }

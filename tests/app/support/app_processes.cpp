@@ -154,8 +154,8 @@ platform::Value AppProcessTest::standardValue(const std::string& key) {
     return domain.object(key);
 }
 
-void AppProcessTest::setStandardValue(const std::string& key, platform::Value value) {
-    platform::Defaults::suite(kApplicationDomain).set(key, std::move(value));
+void AppProcessTest::setStandardValue(const std::string& key, const platform::Value& value) {
+    platform::Defaults::suite(kApplicationDomain).set(key, value);
 }
 
 void AppProcessTest::grantRoot() {
@@ -164,7 +164,7 @@ void AppProcessTest::grantRoot() {
     ASSERT_TRUE(data.ok()) << data.error().message;
     platform::Value grants = platform::Dictionary{};
     grants.set("/", *data);
-    setStandardValue("cachedBookmarks", std::move(grants));
+    setStandardValue("cachedBookmarks", grants);
 }
 
 std::vector<int> AppProcessTest::runningPids(const std::string& bundleIdentifier) {

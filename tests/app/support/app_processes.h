@@ -60,7 +60,7 @@ class AppProcessTest : public ::testing::Test {
     // The domain file of MenuviaPro's standard store and of the app-group store, as another
     // process sees them.
     static platform::Value standardValue(const std::string& key);
-    static void setStandardValue(const std::string& key, platform::Value value);
+    static void setStandardValue(const std::string& key, const platform::Value& value);
     // Stores a grant of "/" so that no access panel is needed.
     static void grantRoot();
 

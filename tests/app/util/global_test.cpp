@@ -111,7 +111,7 @@ class GlobalIcons : public UtilTest {
     std::string iconFolder(const std::string& name) const {
         const auto container = platform::folders::groupContainer(kGroupSuite);
         EXPECT_TRUE(container.ok());
-        const std::string folder = *container + "/Templates/" + name;
+        std::string folder = *container + "/Templates/" + name;
         std::filesystem::create_directories(folder);
         return folder;
     }

@@ -69,8 +69,8 @@ TEST_F(SyntheticInput, KeyStrokesPostDownThenUpWithTheirFlags) {
 }
 
 struct MouseCase {
-    std::int32_t button;
-    std::int32_t action;
+    std::int32_t button = 0;
+    std::int32_t action = 0;
     std::optional<EventType> posted;
 };
 

@@ -39,8 +39,8 @@ class SystemUtilities : public UtilTest {};
 
 struct ExtensionCase {
     OperatingSystemVersion system;
-    bool enabledInSettings;
-    bool answer;
+    bool enabledInSettings = false;
+    bool answer = false;
 };
 
 TEST_F(SystemUtilities, TheFinderExtensionIsEnabledAsTheSystemSaysFrom10_14On) {
@@ -178,10 +178,10 @@ TEST_F(SleepSystem, PutsTheMachineToSleepAndTheApplicationHearsIt) {
 }
 
 struct SleepFailureCase {
-    const char* what;
-    bool sleepEnabled;
+    const char* what = nullptr;
+    bool sleepEnabled = false;
     std::optional<control::SleepFailure> failure;
-    const char* message;
+    const char* message = nullptr;
 };
 
 TEST_F(SleepSystem, EachFailureIsReportedOnStandardError) {
