@@ -257,8 +257,7 @@ const std::set<std::string>& knownActions() {
                                                   "Hidden All Files in Path",
                                                   "Visible:Invisible Hidden Files",
                                                   "Screenshots by Glimpsa",
-                                                  "Pin\xE3\x80\x81"
-                                                  "Annotation by Glimpsa",
+                                                  "Pin\u3001Annotation by Glimpsa",
                                                   "Convert to webp format image",
                                                   "Convert to jpg format image",
                                                   "Convert to png format image",

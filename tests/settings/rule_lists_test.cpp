@@ -28,7 +28,7 @@ Value recordEnabledBy(Value flag, const std::string& name) {
 TEST(RuleFlagTest, BothStoredFormsAreRead) {
     struct Case {
         Value flag;
-        bool on;
+        bool on = false;
     };
     const Case cases[] = {
         {Value("1"), true}, {Value(1), true},    {Value(7), true},    {Value(true), true},

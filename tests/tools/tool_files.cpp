@@ -1,5 +1,6 @@
 #include "tests/tools/tool_files.h"
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -11,7 +12,8 @@ platform::Bitmap gradient(int width, int height, bool alpha) {
         width, height, alpha ? platform::AlphaInfo::Last : platform::AlphaInfo::None);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* pixel = bitmap.row(y) + x * bitmap.bytesPerPixel();
+            std::uint8_t* pixel =
+                bitmap.row(y) + static_cast<std::size_t>(x) * bitmap.bytesPerPixel();
             pixel[0] = std::uint8_t(x * 255 / std::max(1, width - 1));
             pixel[1] = std::uint8_t(y * 255 / std::max(1, height - 1));
             pixel[2] = std::uint8_t((x * 7 + y * 13) % 256);

@@ -7,8 +7,6 @@
 
 namespace {
 
-using platform::sim::LogRecord;
-
 class RecordLogTest : public menuvia::testing::SessionTest {
   protected:
     std::filesystem::path log() const { return session_.root() / "run" / "new folder" / "a.log"; }

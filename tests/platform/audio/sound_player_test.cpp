@@ -29,6 +29,7 @@ class SoundPlayerTest : public menuvia::testing::SessionTest {
 
     static std::vector<std::string> namesOf(const std::vector<platform::SoundPlay>& plays) {
         std::vector<std::string> names;
+        names.reserve(plays.size());
         for (const auto& play : plays) {
             names.push_back(play.name);
         }
@@ -103,8 +104,10 @@ TEST_F(SoundPlayerTest, EveryPlayIsRecordedInTheProcessAndInTheSessionLog) {
 TEST_F(SoundPlayerTest, PlaysFromManyThreadsAreAllRecorded) {
     auto player = SoundPlayer::fromFile(tone("empty trash"));
     ASSERT_NE(player, nullptr);
+    constexpr int kThreads = 8;
     std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i) {
+    threads.reserve(kThreads);
+    for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&player] {
             for (int j = 0; j < 10; ++j) {
                 player->play();

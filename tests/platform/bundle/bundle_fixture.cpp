@@ -39,7 +39,7 @@ std::filesystem::path makeBundle(const std::filesystem::path& folder,
 std::filesystem::path writeFileAt(const std::filesystem::path& folder,
                                   const std::filesystem::path& relative,
                                   const std::string& contents) {
-    const auto path = folder / relative;
+    auto path = folder / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << contents;

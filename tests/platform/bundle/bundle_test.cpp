@@ -20,13 +20,13 @@ using platform::Value;
 class BundleTest : public menuvia::testing::SessionTest {
   protected:
     std::filesystem::path makeSampleBundle() {
-        const auto folder = makeBundle(session_.root() / "Sample.app",
-                                       Dictionary{{"CFBundleIdentifier", "cn.example.Sample"},
-                                                  {"CFBundleName", "Sample"},
-                                                  {"CFBundleDisplayName", "Sample Pro"},
-                                                  {"CFBundleShortVersionString", "2.5.1"},
-                                                  {"CFBundleExecutable", "Sample"},
-                                                  {"LSUIElement", true}});
+        auto folder = makeBundle(session_.root() / "Sample.app",
+                                 Dictionary{{"CFBundleIdentifier", "cn.example.Sample"},
+                                            {"CFBundleName", "Sample"},
+                                            {"CFBundleDisplayName", "Sample Pro"},
+                                            {"CFBundleShortVersionString", "2.5.1"},
+                                            {"CFBundleExecutable", "Sample"},
+                                            {"LSUIElement", true}});
         const auto resources = folder / "Contents" / "Resources";
         writeFileAt(resources, "Funk.aiff", "sound");
         writeFileAt(resources, "Notes", "no type");

@@ -66,11 +66,11 @@ TEST_F(DefaultsFile, SynchronizeRereads) {
 }
 
 struct MalformedContents {
-    const char* name;
-    std::string contents;
+    const char* name = nullptr;
+    const char* contents = nullptr;
 };
 
-const MalformedContents kMalformed[] = {
+constexpr MalformedContents kMalformed[] = {
     {"garbage", "not a property list at all"},
     {"empty file", ""},
     {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Key</key><int"},

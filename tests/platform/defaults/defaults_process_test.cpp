@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -70,7 +71,7 @@ bool waitForKey(Defaults& suite, const std::string& key) {
 }
 
 TEST_F(DefaultsAcrossProcesses, AWriterKilledMidLoopLeavesACompleteFile) {
-    constexpr std::size_t kPayload = 512 * 1024;
+    constexpr std::size_t kPayload = std::size_t{512} * 1024;
     Defaults& suite = Defaults::suite("test.killed");
     std::mt19937 random(12345);
     for (int round = 0; round < 5; ++round) {

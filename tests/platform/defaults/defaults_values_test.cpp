@@ -128,6 +128,7 @@ TEST_F(DefaultsValues, ThreadsWritingDifferentKeysLoseNone) {
     constexpr int kThreads = 4;
     constexpr int kWrites = 40;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&suite, t] {
             const std::string key = "Thread" + std::to_string(t);

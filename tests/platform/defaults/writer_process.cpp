@@ -3,10 +3,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
-
-extern char** environ;
 
 namespace menuvia::testing {
 
@@ -14,6 +13,7 @@ WriterProcess::WriterProcess(const std::vector<std::string>& arguments) {
     std::vector<std::string> all{MENUVIA_DEFAULTS_WRITER};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& argument : all) {
         argv.push_back(argument.data());
     }

@@ -57,7 +57,7 @@ std::filesystem::path DesktopTest::makeApplication(const std::filesystem::path& 
                                                    const std::string& name,
                                                    const std::string& bundleIdentifier,
                                                    const std::string& extraInfo) {
-    const auto bundle = folder / (name + ".app");
+    auto bundle = folder / (name + ".app");
     std::filesystem::create_directories(bundle / "Contents" / "MacOS");
     std::ofstream(bundle / "Contents" / "Info.plist")
         << replaced(replaced(replaced(kInfoPlist, "{ID}", bundleIdentifier), "{NAME}", name),

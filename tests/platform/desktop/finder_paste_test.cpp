@@ -38,6 +38,7 @@ class FinderPaste : public DesktopTest {
 
     void putOnPasteboard(const std::vector<stdfs::path>& items) {
         std::vector<std::string> urls;
+        urls.reserve(items.size());
         for (const auto& item : items) {
             urls.push_back(fileUrl(item));
         }

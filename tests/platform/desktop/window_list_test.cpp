@@ -13,6 +13,7 @@ using menuvia::testing::DesktopTest;
 
 std::vector<std::uint32_t> numbers(const std::vector<WindowInfo>& windows) {
     std::vector<std::uint32_t> result;
+    result.reserve(windows.size());
     for (const auto& window : windows) {
         result.push_back(window.number);
     }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+
 #include "platform/desktop.h"
 #include "platform/fs.h"
 #include "platform/image.h"
@@ -198,7 +200,7 @@ TEST_F(WorkspaceTest, IconsAreCustomWhenSet) {
     std::fill(red.pixels.begin(), red.pixels.end(), 0);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            red.row(y)[3 * x] = 255;
+            red.row(y)[static_cast<std::size_t>(x) * 3] = 255;
         }
     }
     const auto tiff = encodeImage(red, ImageFormat::TIFF).value();

@@ -108,7 +108,8 @@ TEST(DigestObject, MovedDigestKeepsItsStateAndTheSourceIsHarmless) {
     Digest moved(std::move(source));
     moved.update("c");
     EXPECT_EQ(moved.finishHex(), kKnownAnswers[2].ofAbc);
-    source.update("ignored");  // NOLINT(bugprone-use-after-move): must not crash
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): must not crash
+    source.update("ignored");
     EXPECT_TRUE(source.finish().empty());
 }
 

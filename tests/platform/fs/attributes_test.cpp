@@ -1,5 +1,6 @@
 #include <sys/xattr.h>
 
+#include <cstddef>
 #include <filesystem>
 
 #include "platform/fs.h"
@@ -92,7 +93,7 @@ TEST_P(AttributeStoreTest, CustomIconsGoAlongWithCopiesAndAreRemoved) {
 }
 
 TEST_P(AttributeStoreTest, LargeIconsAreKeptWhole) {
-    platform::Data icon(300 * 1024);
+    platform::Data icon(std::size_t{300} * 1024);
     for (std::size_t i = 0; i < icon.size(); ++i) {
         icon[i] = static_cast<std::uint8_t>(i * 7);
     }

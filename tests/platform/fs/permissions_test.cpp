@@ -26,7 +26,7 @@ TEST_F(PermissionsTest, AReadOnlyFolderRefusesNewItems) {
     std::filesystem::permissions(folder, std::filesystem::perms(0555));
 
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         fs::Status status;
     };
     const Case cases[] = {

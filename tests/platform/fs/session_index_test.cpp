@@ -10,7 +10,6 @@ namespace {
 
 using platform::sim::fs::findInSessionIndex;
 using platform::sim::fs::recordInSessionIndex;
-using platform::sim::fs::Sighting;
 
 class SessionIndexTest : public FsTest {
   protected:

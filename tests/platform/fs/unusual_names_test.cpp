@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/bookmark.h"
 #include "platform/fs.h"
@@ -13,11 +15,13 @@ namespace {
 namespace fs = platform::fs;
 using platform::Url;
 
-const std::string kNames[] = {
-    "with space",    "double\"quote", "single'quote", "pipe|name",   "new\nline",
-    "Résumé 日本語", "tab\there",     "semi;colon&$", "back\\slash", "-leading-dash",
-    "%41percent",    "#hash?query",   "trailing ",    "*star[1]",    "emoji 📁",
-};
+std::vector<std::string> unusualNames() {
+    return {
+        "with space",    "double\"quote", "single'quote", "pipe|name",   "new\nline",
+        "Résumé 日本語", "tab\there",     "semi;colon&$", "back\\slash", "-leading-dash",
+        "%41percent",    "#hash?query",   "trailing ",    "*star[1]",    "emoji 📁",
+    };
+}
 
 class UnusualNamesTest : public FsTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -25,7 +29,7 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& parameter) {
     return "Name" + std::to_string(parameter.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnusualNamesTest, ::testing::ValuesIn(kNames), caseName);
+INSTANTIATE_TEST_SUITE_P(Names, UnusualNamesTest, ::testing::ValuesIn(unusualNames()), caseName);
 
 TEST_P(UnusualNamesTest, FilesAreWrittenReadCopiedMovedAndRemoved) {
     const std::string name = GetParam();

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace menuvia::testing {
 namespace {
 
@@ -35,6 +33,7 @@ std::vector<std::string> childEnvironment(
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> result;
+    result.reserve(strings.size() + 1);
     for (auto& each : strings) {
         result.push_back(each.data());
     }

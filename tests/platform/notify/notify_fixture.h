@@ -21,7 +21,7 @@ struct PostedNotification {
 };
 
 // Posted in this order for every filter case.
-inline const std::vector<PostedNotification> kFilterPosts = {
+inline constexpr PostedNotification kFilterPosts[] = {
     {"Greeting", kGroup}, {"Greeting", "other"}, {"Farewell", kGroup},
     {"Greeting", ""},     {"Farewell", ""},
 };

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     if (all.empty()) {
         return 64;
     }
-    const std::string mode = all.front();
+    const std::string& mode = all.front();
     const std::vector<std::string> args(all.begin() + 1, all.end());
     if (mode == "observe") {
         return observe(args);

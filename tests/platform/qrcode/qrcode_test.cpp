@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/qrcode.h"
 #include "tests/platform/qrcode/qr_reader.h"
@@ -24,21 +25,23 @@ std::string repeated(std::string_view piece, std::size_t times) {
 }
 
 struct Sample {
-    const char* label;
+    const char* label = nullptr;
     std::string text;
 };
 
-const Sample kSamples[] = {
-    {"latin", "Hello, world"},
-    {"digits", "0123456789"},
-    {"url", "https://example.org/a?b=c&d=e#f"},
-    {"empty", ""},
-    {"german", "Grüße aus Köln"},
-    {"chinese", "你好，世界"},
-    {"mixed", "naïve café — 東京 ✓ 😀"},
-    {"controls", "line one\nline two\ttabbed"},
-    {"long", repeated("The quick brown fox jumps over the lazy dog. ", 25)},
-};
+std::vector<Sample> samples() {
+    return {
+        {"latin", "Hello, world"},
+        {"digits", "0123456789"},
+        {"url", "https://example.org/a?b=c&d=e#f"},
+        {"empty", ""},
+        {"german", "Grüße aus Köln"},
+        {"chinese", "你好，世界"},
+        {"mixed", "naïve café — 東京 ✓ 😀"},
+        {"controls", "line one\nline two\ttabbed"},
+        {"long", repeated("The quick brown fox jumps over the lazy dog. ", 25)},
+    };
+}
 
 void PrintTo(const Sample& sample, std::ostream* out) {
     *out << sample.label;
@@ -63,7 +66,7 @@ TEST_P(QrRoundTripTest, TheSharpTwoHundredPixelPngReadsBackAsTheText) {
     EXPECT_EQ(readQrCode(*decoded), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, QrRoundTripTest, ::testing::ValuesIn(kSamples),
+INSTANTIATE_TEST_SUITE_P(Texts, QrRoundTripTest, ::testing::ValuesIn(samples()),
                          [](const auto& testParam) { return std::string(testParam.param.label); });
 
 TEST(QrCodeImage, SizeFollowsModulesQuietZoneAndModuleSize) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ostream>
 
@@ -17,16 +18,23 @@ struct Delayed {
 };
 
 // Posted in this order; equal delays must keep it.
-const std::vector<Delayed> kScrambled = {
-    {0.3, "c1"}, {0.1, "a1"}, {0.0, "now1"}, {0.2, "b1"},
-    {0.1, "a2"}, {0.3, "c2"}, {0.0, "now2"}, {0.2, "b2"},
-};
+constexpr auto kScrambled = std::to_array<Delayed>({
+    {0.3, "c1"},
+    {0.1, "a1"},
+    {0.0, "now1"},
+    {0.2, "b1"},
+    {0.1, "a2"},
+    {0.3, "c2"},
+    {0.0, "now2"},
+    {0.2, "b2"},
+});
 
 std::vector<std::string> expectedOrder() {
     auto sorted = kScrambled;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Delayed& a, const Delayed& b) { return a.delay < b.delay; });
     std::vector<std::string> labels;
+    labels.reserve(sorted.size());
     for (const auto& item : sorted) {
         labels.emplace_back(item.label);
     }

@@ -25,7 +25,7 @@ TEST_F(OperatingSystemTest, ReportsThePlatformVersionUntilTheSessionChoosesAnoth
 struct AtLeastCase {
     OperatingSystemVersion system;
     OperatingSystemVersion asked;
-    bool atLeast;
+    bool atLeast = false;
 };
 
 TEST_F(OperatingSystemTest, ComparesVersionsPartByPart) {
@@ -43,7 +43,7 @@ TEST_F(OperatingSystemTest, ComparesVersionsPartByPart) {
 }
 
 struct ParseCase {
-    const char* text;
+    const char* text = nullptr;
     std::optional<OperatingSystemVersion> version;
 };
 

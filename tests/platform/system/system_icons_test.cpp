@@ -24,7 +24,7 @@ class SystemIconsTest : public SessionTest {
   protected:
     // An icon folder of the test's own, in place of the platform's.
     stdfs::path useOwnFolder() {
-        const auto folder = session_.root() / "icons";
+        auto folder = session_.root() / "icons";
         stdfs::create_directories(folder);
         ownFolder_.emplace("MENUVIA_SYSTEM_ICONS_DIR", folder.string());
         return folder;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -42,7 +44,7 @@ Bitmap iconPicture(int pixels) {
     Bitmap bitmap = gradient(pixels, pixels, true);
     for (int y = pixels / 2; y < pixels; ++y) {
         for (int x = 0; x < pixels; ++x) {
-            std::uint8_t* pixel = bitmap.row(y) + x * 4;
+            std::uint8_t* pixel = bitmap.row(y) + static_cast<std::size_t>(x) * 4;
             pixel[0] = y < pixels * 3 / 4 ? 200 : std::uint8_t((x * 97 + y * 31) % 251);
             pixel[3] = y < pixels * 3 / 4 ? 255 : std::uint8_t((x * 57 + y * 11) % 256);
         }
