@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "platform/image.h"
 #include "platform/sim/media/image_pixel_memory.h"
@@ -167,8 +168,9 @@ Bitmap convertBitmap(const Bitmap& bitmap, AlphaInfo alphaInfo, ByteOrder byteOr
         const std::uint8_t* source = bitmap.row(y);
         std::uint8_t* target = result.row(y);
         for (int x = 0; x < bitmap.width; ++x) {
-            Rgba value = adapt(readPixel(source + x * fromSize, from), bitmap.alphaInfo, alphaInfo);
-            writePixel(target + x * toSize, to, value, toSize);
+            Rgba value = adapt(readPixel(source + std::size_t(x) * fromSize, from),
+                               bitmap.alphaInfo, alphaInfo);
+            writePixel(target + std::size_t(x) * toSize, to, value, toSize);
         }
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -143,7 +144,7 @@ void paint(const Frame& frame, Bitmap& canvas) {
             if (index == frame.transparentIndex) {
                 continue;
             }
-            std::uint8_t* pixel = canvas.row(y) + (frame.placement.Left + x) * bytes;
+            std::uint8_t* pixel = canvas.row(y) + std::size_t(frame.placement.Left + x) * bytes;
             GifColorType colour{0, 0, 0};
             if (index < frame.colours->ColorCount) {
                 colour = frame.colours->Colors[index];

@@ -31,7 +31,7 @@ Bytes firstBytes(Bytes bytes, std::size_t count) {
     return bytes;
 }
 
-Bytes firstHalf(Bytes bytes) {
+Bytes firstHalf(const Bytes& bytes) {
     return firstBytes(bytes, bytes.size() / 2);
 }
 
@@ -202,7 +202,7 @@ TEST_P(BadImages, DecodeTakesNoMemoryForPixelsThatAreNotThere) {
     long growth = peakGrowthOfDecoding(GetParam().make());
     EXPECT_NE(growth, -2) << "the reader crashed";
     EXPECT_NE(growth, -1) << "the damaged image was decoded";
-    constexpr long kGrowthKilobytes = 100 * 1024;
+    constexpr long kGrowthKilobytes = 100L * 1024;
     EXPECT_LT(growth, kGrowthKilobytes);
 }
 

@@ -4,6 +4,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 
@@ -74,7 +75,7 @@ std::vector<std::uint8_t> samplesShowing(const Bitmap& rgb, const JpegLayout& la
     std::vector<std::uint8_t> samples;
     for (int y = 0; y < rgb.height; ++y) {
         for (int x = 0; x < rgb.width; ++x) {
-            const std::uint8_t* pixel = rgb.row(y) + 3 * x;
+            const std::uint8_t* pixel = rgb.row(y) + std::size_t(x) * 3;
             if (layout.components == 1) {
                 samples.push_back(pixel[0]);
             } else if (layout.components == 3) {
@@ -97,7 +98,7 @@ Bitmap expectedPicture(bool grey) {
     if (grey) {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                std::uint8_t* pixel = picture.row(y) + 3 * x;
+                std::uint8_t* pixel = picture.row(y) + std::size_t(x) * 3;
                 pixel[1] = pixel[2] = pixel[0];
             }
         }

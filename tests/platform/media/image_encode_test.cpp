@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/image.h"
@@ -85,9 +86,9 @@ TEST(EncodeJpeg, ShowsTransparentAreasOverBlack) {
     Bitmap pattern = testPattern(32, 16, true);
     Bitmap decoded = decode(encode(pattern, ImageFormat::JPEG, 1.0));
     EXPECT_EQ(decoded.alphaInfo, AlphaInfo::None);
-    const std::uint8_t* transparent = decoded.row(8) + 2 * 3;  // left quarter
+    const std::uint8_t* transparent = decoded.row(8) + std::size_t(2) * 3;  // left quarter
     EXPECT_LE(transparent[0] + transparent[1] + transparent[2], 12);
-    const std::uint8_t* opaque = decoded.row(8) + 30 * 3;
+    const std::uint8_t* opaque = decoded.row(8) + std::size_t(30) * 3;
     EXPECT_GT(opaque[0], 200);
 }
 

@@ -7,6 +7,7 @@
 #include <webp/encode.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -47,8 +48,8 @@ Comparison compare(const Bitmap& a, const Bitmap& b) {
     Comparison result;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            const std::uint8_t* p = left.row(y) + x * 4;
-            const std::uint8_t* q = right.row(y) + x * 4;
+            const std::uint8_t* p = left.row(y) + std::size_t(x) * 4;
+            const std::uint8_t* q = right.row(y) + std::size_t(x) * 4;
             bool invisible = p[3] == 0 && q[3] == 0;
             for (int c = invisible ? 3 : 0; c < 4; ++c) {
                 int difference = std::abs(int(p[c]) - int(q[c]));
@@ -67,7 +68,7 @@ Bitmap testPattern(int width, int height, bool alpha) {
     Bitmap bitmap = *platform::makeBitmap(width, height, alpha ? AlphaInfo::Last : AlphaInfo::None);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* pixel = bitmap.row(y) + x * bitmap.bytesPerPixel();
+            std::uint8_t* pixel = bitmap.row(y) + std::size_t(x) * bitmap.bytesPerPixel();
             pixel[0] = std::uint8_t(x * 255 / std::max(1, width - 1));
             pixel[1] = std::uint8_t(y * 255 / std::max(1, height - 1));
             pixel[2] = std::uint8_t(128 + (x - y) / 4);
@@ -220,7 +221,7 @@ Bitmap gifExpectation(const GifFrame& frame) {
                 continue;
             }
             std::uint8_t* pixel =
-                bitmap.row(frame.top + y) + (frame.left + x) * bitmap.bytesPerPixel();
+                bitmap.row(frame.top + y) + std::size_t(frame.left + x) * bitmap.bytesPerPixel();
             pixel[0] = std::uint8_t(16 * index);
             pixel[1] = std::uint8_t(255 - 16 * index);
             pixel[2] = std::uint8_t(8 * index);
@@ -256,8 +257,9 @@ Bytes tiffFromLibtiff(const Bitmap& straight, int tileSide, const std::filesyste
                 std::fill(tile.begin(), tile.end(), 0);
                 for (int y = 0; y < tileSide && top + y < straight.height; ++y) {
                     int columns = std::min(tileSide, straight.width - left);
-                    std::copy_n(straight.row(top + y) + left * samples, columns * samples,
-                                tile.begin() + std::ptrdiff_t(y * tileSide * samples));
+                    std::copy_n(straight.row(top + y) + std::size_t(left) * samples,
+                                columns * samples,
+                                tile.begin() + std::ptrdiff_t(y) * tileSide * samples);
                 }
                 TIFFWriteTile(tiff, tile.data(), std::uint32_t(left), std::uint32_t(top), 0, 0);
             }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "platform/image.h"
 #include "tests/platform/media/image_fixtures.h"
 
@@ -58,14 +60,14 @@ TEST(Resample, WeighsColourByAlpha) {
     Bitmap half = *platform::makeBitmap(32, 8, AlphaInfo::Last);
     for (int y = 0; y < 8; ++y) {
         for (int x = 16; x < 32; ++x) {
-            std::uint8_t* pixel = half.row(y) + x * 4;
+            std::uint8_t* pixel = half.row(y) + std::size_t(x) * 4;
             pixel[0] = 255;
             pixel[3] = 255;
         }
     }
     Bitmap result = resample(half, 8, 2);
     for (int x = 0; x < 8; ++x) {
-        const std::uint8_t* pixel = result.row(1) + x * 4;
+        const std::uint8_t* pixel = result.row(1) + std::size_t(x) * 4;
         if (pixel[3] > 0) {
             EXPECT_GE(pixel[0], 250) << "column " << x;
         }
