@@ -20,11 +20,14 @@ void reservePixelMemory(std::vector<std::uint8_t>& pixels, std::size_t size) {
     }
     // Only whole large pages inside the buffer; the advice is a hint, and a refusal changes
     // nothing but speed.
-    auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
-    std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    std::uintptr_t end = (start + size) & ~(kLargePage - 1);
+    std::uint8_t* data = pixels.data();
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + size) & ~(kLargePage - 1);
     if (end > first) {
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        // Offsetting the buffer's own pointer keeps its provenance, which a cast back from
+        // the rounded address would lose.
+        ::madvise(data + (first - start), end - first, MADV_HUGEPAGE);
     }
 }
 
