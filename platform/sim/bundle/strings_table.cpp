@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/sim/bundle/text_encoding.h"
+#include "platform/sim/core/hex_digit.h"
 #include "platform/value.h"
 
 namespace platform::sim {
@@ -14,19 +15,6 @@ bool isUnquotedCharacter(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' ||
            c == '$' || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
-}
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The old-style text form, read the way the platform's property-list scanner reads it.
@@ -212,8 +200,8 @@ class OldStyleParser {
 
     char32_t readHexDigits() {
         char32_t value = 0;
-        for (int i = 0; i < 4 && !atEnd() && hexDigitValue(text_[pos_]) >= 0; ++i) {
-            value = value * 16 + static_cast<char32_t>(hexDigitValue(text_[pos_++]));
+        for (int i = 0; i < 4 && !atEnd() && sim::hexDigitValue(text_[pos_]) >= 0; ++i) {
+            value = value * 16 + static_cast<char32_t>(sim::hexDigitValue(text_[pos_++]));
         }
         return value;
     }

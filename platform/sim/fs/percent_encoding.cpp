@@ -1,4 +1,5 @@
 #include "platform/sim/fs/percent_encoding.h"
+#include "platform/sim/core/hex_digit.h"
 
 namespace platform::sim::fs {
 namespace {
@@ -19,22 +20,9 @@ bool isGeneralDelimiter(unsigned char c) {
     return std::string_view(":/?#[]@").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool startsEscape(std::string_view text, std::size_t at) {
-    return at + 2 < text.size() && text[at] == '%' && hexValue(text[at + 1]) >= 0 &&
-           hexValue(text[at + 2]) >= 0;
+    return at + 2 < text.size() && text[at] == '%' && sim::hexDigitValue(text[at + 1]) >= 0 &&
+           sim::hexDigitValue(text[at + 2]) >= 0;
 }
 
 void appendEscaped(std::string& out, unsigned char c) {
@@ -79,7 +67,8 @@ std::string decodePercent(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (startsEscape(text, i)) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            out += static_cast<char>(sim::hexDigitValue(text[i + 1]) * 16 +
+                                     sim::hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
