@@ -35,10 +35,12 @@ constexpr double kFormatPopUpWidth = 225;
 
 // The template file named by a record's display name and an extension, in the template folder.
 // Names come from the stored list, which other programs share: one that could lead out of the
-// folder is refused.
+// folder is refused, and so is a joined name that would not stay one entry of it.
 std::optional<std::string> templatePath(const std::string& displayName,
                                         const std::string& extension) {
-    if (!isSafeRecordName(displayName) || !isSafeRecordName(extension)) {
+    const std::string fileName = displayName + "." + extension;
+    if (!isSafeRecordName(displayName) || !isSafeRecordName(extension) ||
+        !isSafeRecordName(fileName)) {
         platform::log::warning(
             "createNewFile: refused the template \"{}\" with extension \"{}\": the name would "
             "lead out of the template folder",
@@ -51,7 +53,15 @@ std::optional<std::string> templatePath(const std::string& displayName,
                              container.error().localizedDescription());
         return std::nullopt;
     }
-    return *container + "/" + kTemplateFolder + "/" + displayName + "." + extension;
+    const std::string folder = *container + "/" + kTemplateFolder;
+    std::string path = platform::path::appendingComponent(folder, fileName);
+    if (platform::path::deletingLastComponent(platform::path::standardized(path)) !=
+        platform::path::standardized(folder)) {
+        platform::log::warning("createNewFile: refused the template {}: it is not in {}", path,
+                               folder);
+        return std::nullopt;
+    }
+    return path;
 }
 
 // Every extension of the list, disabled records and repeats included, in list order.

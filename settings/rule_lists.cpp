@@ -71,8 +71,10 @@ std::string homeRelativePath(std::string_view path) {
 }
 
 bool isSafeRecordName(std::string_view name) {
-    return name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    // ".." inside a name ("Notes v1..2") is an ordinary file name: only a whole "." or ".."
+    // component leads anywhere.
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+           name != "." && name != "..";
 }
 
 }  // namespace menuvia

@@ -65,7 +65,7 @@ std::string homeRelativePath(std::string_view path);
 
 // Whether a name from a stored record (a template's display name or extension, a custom
 // icon's name) can stand inside a file name in its folder without leading out of it: no "/",
-// no "..", no NUL byte.
+// no NUL byte, and not "." or ".." itself.
 bool isSafeRecordName(std::string_view name);
 
 }  // namespace menuvia

@@ -120,7 +120,10 @@ TEST(RecordNameTest, NamesThatCouldLeaveTheirFolderAreUnsafe) {
         {"..", false},
         {"a/b", false},
         {"/etc/passwd", false},
-        {"x..y", false},
+        {"x..y", true},
+        {"Notes v1..2", true},
+        {"...", true},
+        {".", false},
         {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) {

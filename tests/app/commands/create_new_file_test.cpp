@@ -168,6 +168,8 @@ TEST_F(CreateNewFileTest, NamesLeadingOutOfTheTemplateFolderAreRefused) {
         {Value("1"), "..", "txt"},
         {Value("1"), "Text", "txt/../../../../secret"},
         {Value("1"), "Text", "/secret"},
+        {Value("1"), ".", "txt"},
+        {Value("1"), "Text", ".."},
     };
     writeFile("secret.txt", "private");
     writeFile("secret", "private");
@@ -183,6 +185,18 @@ TEST_F(CreateNewFileTest, NamesLeadingOutOfTheTemplateFolderAreRefused) {
         EXPECT_TRUE(log.contains("refused the template"));
         EXPECT_EQ(soundsPlayed().size(), before + 1);
         EXPECT_EQ(soundsPlayed().back(), "Funk");
+    }
+}
+
+// Two dots inside a name are part of an ordinary file name, not a way out of the folder.
+TEST_F(CreateNewFileTest, NamesHoldingTwoDotsAreTemplatesLikeAnyOther) {
+    const std::string folder = grantedFolder();
+    for (const std::string name : {"Notes v1..2", "...", "..Draft"}) {
+        SCOPED_TRACE(name);
+        useTemplates({{Value("1"), name, "txt"}});
+        app().createNewFile(request(folder, 0));
+        EXPECT_EQ(readFile(folder + "/untitled.txt"), templateContents(name));
+        std::filesystem::remove(folder + "/untitled.txt");
     }
 }
 
