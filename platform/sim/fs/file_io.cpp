@@ -18,19 +18,12 @@ using sim::fs::Follow;
 constexpr const char* kReadVerb = "opened";
 constexpr const char* kWriteVerb = "saved";
 
-// A descriptor for reading a file (not a folder) in fd, or the errno value.
+// A descriptor for reading a regular file in fd, or the errno value. The open never waits (a
+// FIFO without a writer would block it), and the type is taken from the open descriptor, so
+// nothing can be swapped in between: a folder is EISDIR, a FIFO, socket or device EINVAL.
 int openForReading(const std::string& path, int& fd) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {
-        ::close(fd);
-        fd = -1;
-        return EISDIR;
-    }
-    return 0;
+    fd = sim::fs::openRegularFile(path);
+    return fd < 0 ? -fd : 0;
 }
 
 Status write(const std::string& path, const void* bytes, std::size_t size, WriteMode mode) {

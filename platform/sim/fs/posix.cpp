@@ -119,11 +119,36 @@ int readWhole(int fd, Data& out) {
     }
 }
 
-int readWhole(const std::string& path, Data& out) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        return errno;
+int openRegularFile(const std::string& path, int dirFd, int extraFlags) {
+    const int fd =
+        ::openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | extraFlags);
+    if (fd < 0) {
+        return -errno;
     }
+    struct stat opened {};
+    int error = 0;
+    if (::fstat(fd, &opened) != 0) {
+        error = errno;
+    } else if (S_ISDIR(opened.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(opened.st_mode)) {
+        error = EINVAL;
+    }
+    if (error != 0) {
+        ::close(fd);
+        return -error;
+    }
+    // Reads of a regular file never block anyway; clearing the flag keeps them ordinary.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int readWhole(const std::string& path, Data& out) {
+    const int opened = openRegularFile(path);
+    if (opened < 0) {
+        return -opened;
+    }
+    const UniqueFd fd(opened);
     return readWhole(fd.get(), out);
 }
 

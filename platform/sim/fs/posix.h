@@ -2,6 +2,7 @@
 
 // Thin helpers over the system calls the file manager is built on.
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -63,7 +64,13 @@ int renameNoReplace(const std::string& from, const std::string& to);
 // errno value.
 int entryNames(const std::string& folder, std::vector<std::string>& names);
 
-// Reads a whole file. 0 or the errno value.
+// Opens a regular file for reading, without waiting (a FIFO without a writer would block an
+// ordinary open) and with the type taken from the open descriptor. The descriptor, or minus the
+// errno value: EISDIR for a folder, EINVAL for a FIFO, socket or device. dirFd and extraFlags
+// let callers open relative to a folder they hold (O_NOFOLLOW and the like).
+int openRegularFile(const std::string& path, int dirFd = AT_FDCWD, int extraFlags = 0);
+
+// Reads a whole regular file. 0 or the errno value.
 int readWhole(const std::string& path, Data& out);
 int readWhole(int fd, Data& out);
 

@@ -10,6 +10,7 @@
 #include "platform/value.h"
 #include "tests/app/commands/command_fixture.h"
 #include "tests/platform/digest/reference_tool.h"
+#include "tests/support/special_files.h"
 
 namespace menuvia::testing {
 namespace {
@@ -116,6 +117,19 @@ TEST_F(FileHashTest, WhatIsDigested) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " " + c.type);
         EXPECT_EQ(lowercase(AppDelegate::fileHashString(c.path, c.type)), c.expected);
+    }
+}
+
+// A FIFO nobody writes to and an endless device have no digest, and asking must not wait.
+TEST_F(FileHashTest, SpecialFilesHaveNoDigestAndDoNotHang) {
+    const std::string fifo = inHome("pipe");
+    ASSERT_TRUE(makeFifo(fifo));
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        std::string digest = "not computed";
+        EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] {
+            digest = AppDelegate::fileHashString(path, "SHA256");
+        })) << path;
+        EXPECT_EQ(digest, "") << path;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tests/app/images/image_command_fixture.h"
 #include "tests/app/images/image_sources.h"
 #include "tests/app/images/independent_readers.h"
+#include "tests/support/special_files.h"
 
 namespace menuvia::testing {
 namespace {
@@ -182,6 +183,23 @@ TEST_F(ConversionTest, FoldersAndOtherFilesEndWithTheFailureSound) {
         }
     }
     EXPECT_FALSE(fsys::exists(folder + ".jpg"));
+}
+
+// A FIFO named like an image is no image: the run ends with the failure sound at once instead
+// of waiting for a writer.
+TEST_F(ConversionTest, AFifoNamedLikeAnImageFailsWithoutWaiting) {
+    const auto fifo = pictures() + "/pipe.png";
+    fsys::create_directories(pictures());
+    ASSERT_TRUE(makeFifo(fifo));
+    enterGrantedSandbox();
+    for (const auto& target : targets()) {
+        SCOPED_TRACE(target.action);
+        const auto before = entriesOf(pictures());
+        EXPECT_TRUE(finishesWithoutWaitingOn(
+            fifo, [&] { app().executeAction(selectionOf(target.action, {fifo})); }));
+        EXPECT_EQ(entriesOf(pictures()), before);
+        EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
+    }
 }
 
 // Files that claim to be images but cannot be read: no output, no crash, the failure sound;

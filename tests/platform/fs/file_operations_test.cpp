@@ -5,6 +5,7 @@
 
 #include "platform/fs.h"
 #include "tests/platform/fs/fs_test_support.h"
+#include "tests/support/special_files.h"
 
 namespace menuvia::testing {
 namespace {
@@ -238,6 +239,28 @@ TEST_F(FileManagerTest, ListingsAreSortedAndLeaveThePlatformsFilesOut) {
     const auto notAFolder = fs::contentsOfDirectory(home("Box/a"));
     ASSERT_FALSE(notAFolder.ok());
     EXPECT_EQ(notAFolder.error().code, fs::ErrorCode::NotADirectory);
+}
+
+// Only regular files give content: a FIFO without a writer or a device that never ends would
+// otherwise hold the caller forever. Links to them are no different.
+TEST_F(FileManagerTest, SpecialFilesAreRefusedWithoutWaiting) {
+    const auto fifo = home("pipe.png");
+    ASSERT_TRUE(makeFifo(fifo));
+    const auto linkToDevice = home("zero.bin");
+    std::filesystem::create_symlink("/dev/zero", linkToDevice);
+    bool readRefused = false;
+    EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] {
+        const auto read = fs::readFile(fifo);
+        readRefused = !read.ok() && read.error().code == fs::ErrorCode::InvalidArgument;
+    }));
+    EXPECT_TRUE(readRefused);
+    // Opening a reader reads nothing yet, so the device is safe to try here.
+    for (const auto& path : {fifo, std::string("/dev/zero"), linkToDevice}) {
+        bool readerRefused = false;
+        EXPECT_TRUE(finishesWithoutWaitingOn(
+            fifo, [&] { readerRefused = !fs::FileReader::open(path).ok(); }));
+        EXPECT_TRUE(readerRefused) << path;
+    }
 }
 
 TEST_F(FileManagerTest, FileReaderStreamsTheWholeFileInChunks) {

@@ -4,6 +4,7 @@
 
 #include "platform/image.h"
 #include "platform/task.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_session.h"
 #include "tests/tools/tool_files.h"
 
@@ -113,6 +114,21 @@ TEST_F(SipsTool, WritesNothingForAnInputThatIsNotAnImage) {
         EXPECT_NE(run.exitStatus, 0) << source;
         EXPECT_NE(run.standardError.find(source.filename().string()), std::string::npos)
             << run.standardError;
+        EXPECT_FALSE(fs::exists(output)) << source;
+    }
+}
+
+// Special files are refused without waiting for a writer or reading a device without end.
+TEST_F(SipsTool, RefusesSpecialFilesWithoutWaiting) {
+    fs::path fifo = home() / "pipe.png";
+    ASSERT_TRUE(makeFifo(fifo.string()));
+    for (const fs::path& source : {fifo, fs::path("/dev/zero")}) {
+        fs::path output = home() / "icon_16x16.png";
+        platform::TaskResult run;
+        EXPECT_TRUE(finishesWithoutWaitingOn(fifo.string(), [&] {
+            run = resample(16, 16, source, output);
+        })) << source;
+        EXPECT_EQ(run.exitStatus, 1) << source;
         EXPECT_FALSE(fs::exists(output)) << source;
     }
 }
