@@ -156,6 +156,12 @@ Status copy(const std::string& from, const std::string& to);
 // the original removed. The item keeps its identity (a file-reference URL still finds it) when it
 // stays on its file system.
 Status move(const std::string& from, const std::string& to);
+// Puts an item in the place of another: at every moment the destination holds the old item or
+// the new one, never nothing, and the old item is removed only once the new one stands there.
+// A free destination makes it a plain move. Both must be on one file system; when the item
+// cannot be put in place, nothing changes. Success means the new item stands at the
+// destination: what cannot be removed of the old one stays at the source's place.
+Status replace(const std::string& from, const std::string& to);
 // Removes the item, a folder with everything in it; a symbolic link is removed, not followed.
 Status remove(const std::string& path);
 

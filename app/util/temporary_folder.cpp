@@ -1,7 +1,9 @@
 #include "app/util/temporary_folder.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/util/paths.h"
@@ -16,9 +18,7 @@
 namespace menuvia {
 namespace {
 
-// "/" + a ten-character folder name + "/": what separates the item's name from the place it
-// moves to.
-constexpr std::size_t kTemporaryFolderSpan = 12;
+constexpr std::size_t kTemporaryNameLength = 10;
 constexpr std::size_t kLoneItemLimit = 2;
 constexpr const char* kKeptFolderName = "TuckboxTemp";
 constexpr const char* kFirstPartSuffix = ".001";
@@ -30,17 +30,31 @@ struct Move {
     std::string targetFolder;
 };
 
+// Characters, not bytes: the archiver's names may hold any letters.
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
+    }));
+}
+
+// The item one level up, out of the folder that holds it, when that folder is a temporary one:
+// a ten-character name with a folder above it.
 std::optional<Move> planMove(const std::string& itemPath) {
-    const std::string name = platform::path::lastComponent(itemPath);
-    const std::size_t nameStart = itemPath.size() - name.size();
-    if (name.empty() || itemPath.ends_with('/') || nameStart < kTemporaryFolderSpan) {
+    if (!platform::path::isAbsolute(itemPath) || itemPath.ends_with('/') ||
+        platform::path::standardized(itemPath) != itemPath) {
         return std::nullopt;
     }
     Move move;
     move.item = itemPath;
     move.temporaryFolder = platform::path::deletingLastComponent(itemPath);
-    move.target = itemPath.substr(0, nameStart - kTemporaryFolderSpan) + "/" + name;
-    move.targetFolder = platform::path::deletingLastComponent(move.target);
+    move.targetFolder = platform::path::deletingLastComponent(move.temporaryFolder);
+    if (characterCount(platform::path::lastComponent(move.temporaryFolder)) !=
+            kTemporaryNameLength ||
+        move.targetFolder == move.temporaryFolder) {
+        return std::nullopt;
+    }
+    move.target = platform::path::appendingComponent(move.targetFolder,
+                                                     platform::path::lastComponent(itemPath));
     return move;
 }
 
@@ -67,9 +81,14 @@ void removeTemporaryFolder(const Move& move) {
     (void)succeeded(platform::fs::remove(move.temporaryFolder));
 }
 
+// The namesake above is replaced in one step, and only once the item is there to take its
+// place: a move that fails leaves both where they were.
 void moveLoneItem(const Move& move) {
-    removeItemIfExists(move.target);
-    if (!succeeded(platform::fs::move(move.item, move.target))) {
+    if (!platform::fs::entryExists(move.item)) {
+        platform::log::error("{} is not there to move; nothing changes", move.item);
+        return;
+    }
+    if (!succeeded(platform::fs::replace(move.item, move.target))) {
         return;
     }
     removeTemporaryFolder(move);

@@ -9,6 +9,7 @@
 
 #include "platform/desktop.h"
 #include "platform/log.h"
+#include "platform/sandbox.h"
 #include "tests/app/util/util_fixture.h"
 
 namespace menuvia {
@@ -97,11 +98,12 @@ TEST_F(TemporaryFolder, ATakenNameKeepsTheTemporaryFolderUnderAFreeNameAndOpensI
     EXPECT_EQ(finderFolders(), std::vector<fs::path>{place("Work/TuckboxTemp 2")});
 }
 
-TEST_F(TemporaryFolder, AMoveThatFailsLeavesTheItemInItsFolder) {
+TEST_F(TemporaryFolder, ANamesakeThatResistsRemovalDoesNotKeepTheItemOut) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root removes whatever the permission bits say";
     }
-    // A namesake that cannot be removed whole keeps the place taken.
+    // The item takes the namesake's place in one step; what cannot be removed of the old one
+    // stays in the temporary folder, which is then kept.
     writeFile("Work/c.zip/locked/inside", "old");
     fs::permissions(place("Work/c.zip/locked"), fs::perms::owner_read | fs::perms::owner_exec);
     const std::string item = writeFile(std::string("Work/") + kTemporaryName + "/c.zip", "c");
@@ -109,8 +111,50 @@ TEST_F(TemporaryFolder, AMoveThatFailsLeavesTheItemInItsFolder) {
 
     moveOutOfTemporaryFolder(item);
 
-    EXPECT_EQ(testing::readFile(item), "c");
+    EXPECT_EQ(testing::readFile(place("Work/c.zip")), "c");
+    EXPECT_EQ(testing::readFile(item + "/locked/inside"), "old");
+    fs::permissions(item + "/locked", fs::perms::owner_all);
     EXPECT_GT(log.count(), 0u);
+}
+
+TEST_F(TemporaryFolder, AMoveThatFailsLeavesTheItemAndItsNamesakeInPlace) {
+    // The sandbox allows the temporary folder only, so the namesake's place cannot be taken.
+    writeFile("Work/report.zip", "mine");
+    const std::string item =
+        writeFile(std::string("Work/") + kTemporaryName + "/report.zip", "new");
+    platform::enterSandbox({.bundleIdentifier = "cn.orvane.MenuviaPro", .appGroups = {}});
+    platform::startAccessing(temporary("Work"));
+    platform::log::Capture log;
+
+    moveOutOfTemporaryFolder(item);
+
+    EXPECT_EQ(testing::readFile(place("Work/report.zip")), "mine");
+    EXPECT_EQ(testing::readFile(item), "new");
+    EXPECT_GT(log.count(), 0u);
+    EXPECT_TRUE(platform::desktop::finderWindows().empty());
+}
+
+// The namesake one level up belongs to the user: when the item is not in a temporary folder,
+// or not there at all, nothing is removed or moved.
+TEST_F(TemporaryFolder, AnItemOutsideATemporaryFolderLeavesTheNamesakeAlone) {
+    writeFile("Work/report.zip", "mine");
+    makeFolder(std::string("Work/") + kTemporaryName);
+    writeFile("Work/ab/cdefghi/report.zip", "theirs");
+    const std::string cases[] = {
+        temporary("Work") + "/report.zip",                   // the item is not there
+        place("Work/ab/cdefghi/report.zip"),                 // a 7-character folder
+        temporary("Work") + "/../report.zip",                // not a clean path
+        place(std::string("Work/") + kTemporaryName + "/"),  // no item name
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item);
+        platform::log::Capture log;
+        moveOutOfTemporaryFolder(item);
+        EXPECT_EQ(testing::readFile(place("Work/report.zip")), "mine");
+        EXPECT_EQ(log.count(), 1u);
+    }
+    EXPECT_EQ(testing::readFile(place("Work/ab/cdefghi/report.zip")), "theirs");
+    EXPECT_TRUE(fs::is_directory(temporary("Work")));
     EXPECT_TRUE(platform::desktop::finderWindows().empty());
 }
 

@@ -192,6 +192,37 @@ TEST_F(FileManagerTest, MoveRenamesKeepsIdentityAndRefusesAnOccupiedDestination)
     EXPECT_EQ(intoItself.error().code, fs::ErrorCode::InvalidArgument);
 }
 
+TEST_F(FileManagerTest, ReplacePutsAnItemInTheOldOnesPlaceWhateverEitherIs) {
+    struct Case {
+        bool newIsFolder;
+        bool oldIsFolder;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{true, true}, Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(std::to_string(c.newIsFolder) + std::to_string(c.oldIsFolder));
+        makeFile(c.newIsFolder ? "Tmp/item/inside.txt" : "Tmp/item", "new");
+        makeFile(c.oldIsFolder ? "Work/item/old.txt" : "Work/item", "old");
+        const auto inode = fs::attributes(home("Tmp/item"))->inode;
+
+        ASSERT_OK(fs::replace(home("Tmp/item"), home("Work/item")));
+
+        EXPECT_FALSE(fs::entryExists(home("Tmp/item")));
+        EXPECT_EQ(fs::attributes(home("Work/item"))->inode, inode);
+        EXPECT_EQ(fs::contentsOfDirectory(home("Tmp"))->size(), 0u);
+        ASSERT_OK(fs::remove(home("Work")));
+    }
+
+    makeFile("Work/kept", "kept");
+    const auto missing = fs::replace(home("Tmp/gone"), home("Work/kept"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, fs::ErrorCode::NoSuchFile);
+    EXPECT_EQ(fs::readTextFile(home("Work/kept")).valueOr(""), "kept");
+
+    makeFile("Tmp/free", "free");
+    ASSERT_OK(fs::replace(home("Tmp/free"), home("Work/free")));
+    EXPECT_EQ(fs::readTextFile(home("Work/free")).valueOr(""), "free");
+}
+
 TEST_F(FileManagerTest, RemoveTakesFoldersWholeAndLinksNotTheirDestination) {
     makeFile("Tree/sub/deep.txt");
     const auto target = makeFile("target.txt", "stays");
