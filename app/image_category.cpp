@@ -46,7 +46,11 @@ std::optional<Image> Image::initWithContentsOfFile(const std::string& path, std:
         }
         return std::nullopt;
     }
-    auto bitmap = platform::decodeImage(*contents, error);
+    return initWithData(*contents, error);
+}
+
+std::optional<Image> Image::initWithData(std::span<const std::uint8_t> data, std::string* error) {
+    auto bitmap = platform::decodeImage(data, error);
     if (!bitmap) {
         return std::nullopt;
     }

@@ -3,8 +3,10 @@
 // The image object the conversions work with: a picture loaded from a file, which hands its
 // pixels to the encoders, and the image extension (CGImage, imageWithInsets).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/image.h"
@@ -25,6 +27,9 @@ class Image {
     // nothing when the file cannot be read or is not an image. error, when given, says why.
     static std::optional<Image> initWithContentsOfFile(const std::string& path,
                                                        std::string* error = nullptr);
+    // The picture encoded in data, as initWithContentsOfFile reads it.
+    static std::optional<Image> initWithData(std::span<const std::uint8_t> data,
+                                             std::string* error = nullptr);
     // Nothing when the bitmap is not a complete picture.
     static std::optional<Image> withBitmap(platform::Bitmap bitmap);
 

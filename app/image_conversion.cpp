@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/path.h"
 #include "platform/types.h"
+#include "platform/webp.h"
 
 namespace menuvia {
 namespace {
@@ -28,7 +29,34 @@ struct TargetFormat {
     const char* command;
     const char* extension;
     std::function<std::optional<platform::Data>(const Image&)> encode;
+    // The largest side the format can hold; 0 where the platform's image limits are the only
+    // ones.
+    int maxSide = 0;
 };
+
+// The picture in the file, or nothing with the reason in why. Its size is read from the headers
+// first, so a picture the target cannot hold is turned away before any pixel memory is taken (a
+// few hundred bytes of GIF can declare a canvas of a gigabyte).
+std::optional<Image> readSource(const std::string& path, const TargetFormat& target,
+                                std::string& why) {
+    auto bytes = platform::fs::readFile(path);
+    if (!bytes) {
+        why = bytes.error().localizedDescription();
+        return std::nullopt;
+    }
+    const auto properties = platform::readImageProperties(*bytes, &why);
+    if (!properties) {
+        return std::nullopt;
+    }
+    if (target.maxSide > 0 &&
+        (properties->width > target.maxSide || properties->height > target.maxSide)) {
+        why = std::string("the image is too large for ") + target.extension + " (" +
+              std::to_string(properties->width) + " x " + std::to_string(properties->height) +
+              " pixels; at most " + std::to_string(target.maxSide) + " on a side)";
+        return std::nullopt;
+    }
+    return Image::initWithData(*bytes, &why);
+}
 
 std::optional<platform::Data> encodeWebP(const Image& image) {
     std::optional<WebpError> error;
@@ -48,7 +76,7 @@ std::optional<platform::Data> encodeBitmap(const Image& image, platform::ImageFo
 // The file written for one image, or nothing when there is none; a line in the log says why.
 std::optional<std::string> convertImage(const std::string& path, const TargetFormat& target) {
     std::string why;
-    auto image = Image::initWithContentsOfFile(path, &why);
+    auto image = readSource(path, target, why);
     if (!image) {
         platform::log::warning("{}: skipped \"{}\": {}", target.command, path, why);
         return std::nullopt;
@@ -103,7 +131,8 @@ void convertSelection(AppDelegate& delegate, const ActionDictionary& action,
 }  // namespace
 
 void AppDelegate::convertToWebp(const ActionDictionary& action) {
-    convertSelection(*this, action, {"convertToWebp", "webp", encodeWebP});
+    convertSelection(*this, action,
+                     {"convertToWebp", "webp", encodeWebP, platform::webp::kMaxDimension});
 }
 
 void AppDelegate::convertToJPG(const ActionDictionary& action) {

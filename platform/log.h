@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,9 @@ namespace platform::log {
 
 enum class Level { Debug, Info, Warning, Error };
 
+// A message longer than kMaxLineBytes is cut there (at a character boundary) and says how much
+// was left out, so text from outside cannot swell the log.
+inline constexpr std::size_t kMaxLineBytes = 4096;
 void write(Level level, std::string_view message);
 
 // Names the program in every line ("MenuviaPro", "MenuviaService", a tool's name).

@@ -13,6 +13,9 @@
 
 namespace platform::webp {
 
+// The largest width and height a WebP picture can have.
+inline constexpr int kMaxDimension = 16383;
+
 enum class Preset { Default, Picture, Photo, Drawing, Icon, Text };
 enum class ImageHint { Default, Picture, Photo, Graph };
 enum class Colorspace { YUV420, YUV420A };

@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <fmt/format.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -61,6 +62,19 @@ bool debugEnabled() {
     return value != nullptr && *value != '\0' && *value != '0';
 }
 
+// The message, or its first kMaxLineBytes cut before a UTF-8 continuation byte, with a note of
+// how many bytes were left out.
+std::string boundedLine(std::string_view message) {
+    if (message.size() <= kMaxLineBytes) {
+        return std::string(message);
+    }
+    std::size_t kept = kMaxLineBytes;
+    while (kept > 0 && (static_cast<unsigned char>(message[kept]) & 0xC0) == 0x80) {
+        --kept;
+    }
+    return fmt::format("{} … ({} more bytes)", message.substr(0, kept), message.size() - kept);
+}
+
 }  // namespace
 
 void setProgramName(std::string_view name) {
@@ -70,7 +84,8 @@ void setProgramName(std::string_view name) {
     s.logger.reset();
 }
 
-void write(Level level, std::string_view message) {
+void write(Level level, std::string_view text) {
+    const std::string message = boundedLine(text);
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.captureDepth > 0) {

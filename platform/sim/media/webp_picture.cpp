@@ -2,6 +2,8 @@
 
 namespace platform::webp {
 
+static_assert(kMaxDimension == WEBP_MAX_DIMENSION);
+
 struct MemoryWriter::State {
     WebPMemoryWriter writer{};
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "tests/app/images/image_command_fixture.h"
 #include "tests/app/images/image_sources.h"
 #include "tests/app/images/independent_readers.h"
@@ -286,6 +287,29 @@ TEST_F(ConversionTest, AGrantOfTheFileAloneCannotWriteBesideIt) {
     app().executeAction(selectionOf("convertToJPG", {path}));
     EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"single.png"});
     EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
+}
+
+// A GIF of a few dozen bytes whose logical screen is 16384 x 16384 (within the platform's pixel
+// limit, beyond WebP's) and whose one frame is a single pixel.
+Bytes gifWithAHugeCanvas() {
+    return {'G',  'I', 'F',  '8',  '9', 'a', 0x00, 0x40, 0x00, 0x40,
+            0x80, 0,   0,                                          // screen, 2 colours
+            0,    0,   0,    255,  255, 255,                       // colour table
+            0x2C, 0,   0,    0,    0,   1,   0,    1,    0,    0,  // 1 x 1 frame
+            2,    2,   0x44, 0x01, 0,                              // clear, 0, end
+            0x3B};
+}
+
+// The size is read from the headers and held against WebP's limit before anything is decoded:
+// the tiny file is turned away at once instead of taking a gigabyte first.
+TEST_F(ConversionTest, AnImageTooLargeForWebpIsRefusedBeforeDecoding) {
+    const auto path = putPicture("huge.gif", gifWithAHugeCanvas());
+    enterGrantedSandbox();
+    const platform::log::Capture log;
+    app().executeAction(selectionOf("convertToWebp", {path}));
+    EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"huge.gif"});
+    EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
+    EXPECT_TRUE(log.contains("the image is too large for webp (16384 x 16384 pixels"));
 }
 
 TEST_F(ConversionTest, ARequestWithoutFileUrlsIsLoggedAndDoesNothing) {
