@@ -8,6 +8,7 @@
 #include "app/app_delegate.h"
 #include "app/constants.h"
 #include "app/main_interface.h"
+#include "app/settings_window.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
@@ -113,6 +114,8 @@ int applicationMain(int argc, char** argv) {
     AppDelegate::setAppDelegate(delegate.get());
     application.setDelegate(delegate.get());
     loadMainInterface(*delegate);
+    // Loaded before launching finishes: the switches written at launch reach the mirror.
+    const auto settings = SettingsWindow::load(*delegate);
     platform::handleTerminationSignals([&application] { application.terminate(); });
     application.finishLaunching();
     observeOpenedDocuments();

@@ -8,12 +8,101 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
+#include "platform/workspace.h"
 #include "settings/rule_lists_records.h"
+#include "settings/template_folders.h"
 
 namespace menuvia {
 
 SettingsViewController::SettingsViewController(AppDelegate& appDelegate)
-    : appDelegate_(appDelegate) {}
+    : appDelegate_(appDelegate) {
+    registerActions();
+}
+
+void SettingsViewController::registerActions() {
+    using Action = void (SettingsViewController::*)(platform::ui::UiObject&);
+    const std::pair<const char*, Action> actions[] = {
+        {"enableAllOfCreateNewFilesClick:",
+         &SettingsViewController::enableAllOfCreateNewFilesClick},
+        {"enableAllOfCustomIconClick:", &SettingsViewController::enableAllOfCustomIconClick},
+        {"enableAllOfOthersClick:", &SettingsViewController::enableAllOfOthersClick},
+        {"resetCreateNewFileRule:", &SettingsViewController::resetCreateNewFileRule},
+        {"resetCopyFilesToRule:", &SettingsViewController::resetCopyFilesToRule},
+        {"resetOpenCommonPathRule:", &SettingsViewController::resetOpenCommonPathRule},
+        {"resetCustomIconRule:", &SettingsViewController::resetCustomIconRule},
+        {"resetOthersRule:", &SettingsViewController::resetOthersRule},
+        {"OnOffcheckedStateChangedOfCreateNewFile:",
+         &SettingsViewController::OnOffcheckedStateChangedOfCreateNewFile},
+        {"OnOffEnableMainMenuStateChangedOfCreateNewFile:",
+         &SettingsViewController::OnOffEnableMainMenuStateChangedOfCreateNewFile},
+        {"OnOffcheckedStateChangedOfCopyTo:",
+         &SettingsViewController::OnOffcheckedStateChangedOfCopyTo},
+        {"OnOffcheckedStateChangedOfCustomIcon:",
+         &SettingsViewController::OnOffcheckedStateChangedOfCustomIcon},
+        {"OnOffcheckedStateChangedOfOthers:",
+         &SettingsViewController::OnOffcheckedStateChangedOfOthers},
+        {"addCreateNewFileRule:", &SettingsViewController::addCreateNewFileRule},
+        {"addSendFilesToRule:", &SettingsViewController::addSendFilesToRule},
+        {"addCommonPathRule:", &SettingsViewController::addCommonPathRule},
+        {"addCustomIconRule:", &SettingsViewController::addCustomIconRule},
+        {"addOpenInApp:", &SettingsViewController::addOpenInApp},
+        {"selectPath:", &SettingsViewController::selectPath},
+        {"removeCreateNewFileRule:", &SettingsViewController::removeCreateNewFileRule},
+        {"removeCopyFilesToRule:", &SettingsViewController::removeCopyFilesToRule},
+        {"removeCommondPathRule:", &SettingsViewController::removeCommondPathRule},
+        {"removeCustomIconRule:", &SettingsViewController::removeCustomIconRule},
+        {"removeOpenInApp:", &SettingsViewController::removeOpenInApp},
+        {"createNewFileViewClick:", &SettingsViewController::createNewFileViewClick},
+        {"copyFilesToViewClick:", &SettingsViewController::copyFilesToViewClick},
+        {"commonPathViewClick:", &SettingsViewController::commonPathViewClick},
+        {"customIconViewClick:", &SettingsViewController::customIconViewClick},
+        {"othersViewClick:", &SettingsViewController::othersViewClick},
+        {"checkForUpdate:", &SettingsViewController::checkForUpdate},
+        {"createNewFilePressed:", &SettingsViewController::createNewFilePressed},
+        {"copyFilesToPressed:", &SettingsViewController::copyFilesToPressed},
+        {"commonPathPressed:", &SettingsViewController::commonPathPressed},
+        {"customIconFolder:", &SettingsViewController::customIconFolder},
+        {"otherOptionPressed:", &SettingsViewController::otherOptionPressed},
+        {"generalSettingsPressed:", &SettingsViewController::generalSettingsPressed},
+        {"learnPressed:", &SettingsViewController::learnPressed},
+        {"moreAppPressed:", &SettingsViewController::moreAppPressed},
+        {"contactUsPressed:", &SettingsViewController::contactUsPressed},
+        {"MoreApps:", &SettingsViewController::MoreApps},
+        {"textServiceCheckButtonClick:", &SettingsViewController::textServiceCheckButtonClick},
+        {"popupMenuviaMenuIndependentlyClick:",
+         &SettingsViewController::popupMenuviaMenuIndependentlyClick},
+    };
+    for (const auto& [name, action] : actions) {
+        add(name, [this, action](platform::ui::UiObject& sender) { (this->*action)(sender); });
+    }
+    for (const auto& link : links()) {
+        const std::string address = link.address;
+        add(link.action,
+            [address](platform::ui::UiObject&) { platform::Workspace::shared().openURL(address); });
+    }
+}
+
+std::optional<RuleKind> SettingsViewController::kindOfTable(
+    const platform::ui::TableView& table) const {
+    const std::pair<const platform::ui::TableView*, RuleKind> tables[] = {
+        {createNewFileTableView.get(), RuleKind::CreateNewFile},
+        {copyFilesToTableView.get(), RuleKind::CopyFilesTo},
+        {commonPathTableView.get(), RuleKind::CommonPath},
+        {customIconTableView.get(), RuleKind::CustomIcon},
+        {othersTableView.get(), RuleKind::Others},
+    };
+    for (const auto& [candidate, kind] : tables) {
+        if (candidate == &table) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+RuleKind SettingsViewController::kindShownBy(const platform::ui::TableView& table) const {
+    // Any table that is not one of the four named ones is served as the "others" table.
+    return kindOfTable(table).value_or(RuleKind::Others);
+}
 
 SettingsViewController::RuleListParts SettingsViewController::parts(RuleKind kind) {
     switch (kind) {
@@ -144,6 +233,11 @@ void SettingsViewController::reset(RuleKind kind) {
         listParts.removeButton->setEnabled(false);
     }
     publish(kind);
+    if (kind == RuleKind::CreateNewFile) {
+        // A factory record whose template went with a removed record gets it back now, not
+        // only at the next launch.
+        seedCreateNewFileTemplates(listParts.workingList);
+    }
 }
 
 void SettingsViewController::resetCreateNewFileRule(platform::ui::UiObject& sender) {

@@ -13,6 +13,7 @@
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
+#include "platform/system_control.h"
 #include "platform/url.h"
 #include "platform/workspace.h"
 
@@ -67,6 +68,10 @@ AppProcessTest::AppProcessTest()
     ::setenv("MENUVIA_LOG_FILE", logFile_.c_str(), 1);
     // Nobody sits at a terminal during the tests: every prompt is cancelled.
     ::setenv("MENUVIA_USER_AGENT", "cancel", 1);
+    // The person has enabled the Finder extension and seen the settings window's request to,
+    // so the window starts without asking.
+    platform::system::control::setFinderExtensionEnabled(true);
+    setStandardValue("ShownEnableExtensionAlert", true);
 }
 
 AppProcessTest::~AppProcessTest() {

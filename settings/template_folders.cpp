@@ -1,0 +1,179 @@
+#include "settings/template_folders.h"
+
+#include <array>
+
+#include "app/constants.h"
+#include "platform/bundle.h"
+#include "platform/folders.h"
+#include "platform/fs.h"
+#include "platform/log.h"
+#include "settings/rule_lists_records.h"
+
+namespace menuvia {
+namespace {
+
+constexpr std::array<const char*, 5> kFunctionIcons{"createNewFile", "copyFilesTo", "moveFilesTo",
+                                                    "commonPath", "customIcon"};
+
+std::string resourceFolder() {
+    return platform::Bundle::main().resourcePath().string();
+}
+
+// Copies the resource of that file name into the folder when the destination is free.
+void copyResourceWhenMissing(const std::string& resources, const std::string& folder,
+                             const std::string& fileName) {
+    const auto source = pathInsideFolder(resources, fileName);
+    const auto destination = pathInsideFolder(folder, fileName);
+    if (!source || !destination) {
+        platform::log::warning("template seeding skips the name \"{}\"", fileName);
+        return;
+    }
+    if (platform::fs::entryExists(*destination) || !platform::fs::exists(*source)) {
+        return;
+    }
+    (void)platform::fs::copy(*source, *destination);
+}
+
+void seedCreateNewFile(const std::string& resources, const platform::Array& records) {
+    const std::string folder = templateFolderPath(kCreateNewFileFolder);
+    if (folder.empty() || !platform::fs::createDirectory(folder)) {
+        platform::log::warning("cannot make the template folder {}", folder);
+        return;
+    }
+    for (const auto& stored : records) {
+        if (!stored.isDictionary()) {
+            continue;
+        }
+        const CreateNewFileRule rule(stored);
+        copyResourceWhenMissing(resources, folder, rule.extension() + ".png");
+        if (rule.hasTemplateFile()) {
+            copyResourceWhenMissing(resources, folder, rule.templateFileName());
+        }
+    }
+}
+
+void seedFunctionIcons(const std::string& resources) {
+    const std::string folder = templateFolderPath(kFunctionIconFolder);
+    if (folder.empty()) {
+        return;
+    }
+    if (platform::fs::entryExists(folder)) {
+        (void)platform::fs::remove(folder);
+    }
+    if (!platform::fs::createDirectory(folder)) {
+        platform::log::warning("cannot make the icon folder {}", folder);
+        return;
+    }
+    for (const char* name : kFunctionIcons) {
+        copyResourceWhenMissing(resources, folder, std::string(name) + ".png");
+    }
+}
+
+void seedOthersIcons(const std::string& resources) {
+    const std::string folder = templateFolderPath(kOthersMenuItemIconFolder);
+    if (folder.empty() || !platform::fs::createDirectory(folder)) {
+        platform::log::warning("cannot make the icon folder {}", folder);
+        return;
+    }
+    for (const auto& name : othersMenuItemIconNames()) {
+        copyResourceWhenMissing(resources, folder, name + ".png");
+    }
+}
+
+}  // namespace
+
+std::string templateFolderPath(const char* folderName) {
+    const auto container = platform::folders::groupContainer(kGroupSuite);
+    if (!container) {
+        platform::log::error("no app-group container: {}", container.error().message);
+        return {};
+    }
+    return *container + "/" + folderName;
+}
+
+bool isValidTemplateTitle(std::string_view title) {
+    return !title.empty() && title != "." && title != ".." &&
+           title.find('/') == std::string_view::npos && title.find('\0') == std::string_view::npos;
+}
+
+std::optional<std::string> pathInsideFolder(const std::string& folder, std::string_view fileName) {
+    if (folder.empty() || !isValidTemplateTitle(fileName)) {
+        return std::nullopt;
+    }
+    const std::string path = folder + "/" + std::string(fileName);
+    const std::string resolvedFolder = platform::fs::resolvingSymbolicLinks(folder);
+    const std::string resolved = platform::fs::resolvingSymbolicLinks(path);
+    if (!resolved.starts_with(resolvedFolder + "/")) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void seedCreateNewFileTemplates(const platform::Array& createNewFileRecords) {
+    seedCreateNewFile(resourceFolder(), createNewFileRecords);
+}
+
+void seedTemplateFolders(const platform::Array& createNewFileRecords) {
+    const std::string resources = resourceFolder();
+    seedCreateNewFile(resources, createNewFileRecords);
+    seedFunctionIcons(resources);
+    seedOthersIcons(resources);
+}
+
+const std::vector<std::string>& othersMenuItemIconNames() {
+    static const std::vector<std::string> names{
+        "File Information",
+        "Send Shortcut to Desktop",
+        "Copy File(Folder) Name",
+        "Create Folder by File Name",
+        "AirDrop",
+        "Hidden Selected Files",
+        "Hidden All Files in Path",
+        "Nohidden Selected Files",
+        "Visible:Invisible Hidden Files",
+        "Nohidden All Files in Path",
+        "Grant write permission to selected files",
+        "Open in iTerm2",
+        "Delete directly",
+        "Open in Terminal",
+        "Paste",
+        "Copy Path",
+        "Cut",
+        "Image to Icons for mac",
+        "Image to Icns for mac",
+        "Image to Icons for iOS",
+        "Open in VSCode",
+        "Open in IDEA",
+        "Open in Sublime Text",
+        "Open in Sublime Merge",
+        "Open in Warp",
+        "Open in Fleet",
+        "Open in MarkText",
+        "Open in Obsidian",
+        "Open in Tabby",
+        "Open in Visual Studio",
+        "Finder",
+        "Open in Emacs",
+        "Open in CLion",
+        "Open in CotEditor",
+        "Open in HBuilderX",
+        "Open in Hyper",
+        "Open in PhpStorm",
+        "Open in PyCharm",
+        "Open in Typora",
+        "Open in WebStorm",
+        "Add to common path",
+        "Convert to jpg format image",
+        "Convert to png format image",
+        "Convert to webp format image",
+        "Open in Android Studio",
+        "Open in AppCode",
+        "Open in DataGrip",
+        "Open in GoLand",
+        "Open in Rider",
+        "Open in RubyMine",
+    };
+    return names;
+}
+
+}  // namespace menuvia

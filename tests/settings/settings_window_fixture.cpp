@@ -1,0 +1,110 @@
+#include "tests/settings/settings_window_fixture.h"
+
+#include "app/constants.h"
+#include "app/entry.h"
+#include "platform/defaults.h"
+#include "platform/folders.h"
+#include "platform/system_control.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view.h"
+#include "settings/template_folders.h"
+
+namespace menuvia::testing {
+
+SettingsWindowTest::SettingsWindowTest() {
+    platform::system::control::setFinderExtensionEnabled(true);
+    setStandard("ShownEnableExtensionAlert", true);
+    useFactoryLists();
+}
+
+SettingsWindowTest::~SettingsWindowTest() {
+    window_.reset();
+}
+
+platform::Array& SettingsWindowTest::working(RuleKind kind) {
+    switch (kind) {
+        case RuleKind::CreateNewFile:
+            return app().createNewFileList;
+        case RuleKind::CopyFilesTo:
+            return app().copyFilesToList;
+        case RuleKind::CommonPath:
+            return app().commonPathList;
+        case RuleKind::CustomIcon:
+            return app().customIconList;
+        case RuleKind::Others:
+            break;
+    }
+    return app().othersList;
+}
+
+void SettingsWindowTest::useList(RuleKind kind, platform::Array records) {
+    working(kind) = records;
+    setStandard(ruleListInfo(kind).key, platform::Value(std::move(records)));
+}
+
+void SettingsWindowTest::useFactoryList(RuleKind kind) {
+    const auto* factory = defaultPreferences()[ruleListInfo(kind).key].array();
+    useList(kind, factory != nullptr ? *factory : platform::Array());
+}
+
+void SettingsWindowTest::useFactoryLists() {
+    for (const auto kind : {RuleKind::CreateNewFile, RuleKind::CopyFilesTo, RuleKind::CommonPath,
+                            RuleKind::CustomIcon, RuleKind::Others}) {
+        useFactoryList(kind);
+    }
+}
+
+void SettingsWindowTest::load() {
+    window_ = SettingsWindow::load(app());
+}
+
+void SettingsWindowTest::open() {
+    load();
+    drain();
+}
+
+platform::ui::TableView& SettingsWindowTest::table(RuleKind kind) {
+    auto& c = controller();
+    switch (kind) {
+        case RuleKind::CreateNewFile:
+            return *c.createNewFileTableView;
+        case RuleKind::CopyFilesTo:
+            return *c.copyFilesToTableView;
+        case RuleKind::CommonPath:
+            return *c.commonPathTableView;
+        case RuleKind::CustomIcon:
+            return *c.customIconTableView;
+        case RuleKind::Others:
+            break;
+    }
+    return *c.othersTableView;
+}
+
+platform::ui::View* SettingsWindowTest::cellView(RuleKind kind, const std::string& column,
+                                                 int row) {
+    return table(kind).viewAt(column, row);
+}
+
+platform::Array SettingsWindowTest::published(RuleKind kind) {
+    return platform::Defaults::suite(kGroupSuite).array(ruleListInfo(kind).key);
+}
+
+platform::Array SettingsWindowTest::stored(RuleKind kind) {
+    return platform::Defaults::standard().array(ruleListInfo(kind).key);
+}
+
+std::string SettingsWindowTest::templateFolder() {
+    return templateFolderPath(kCreateNewFileFolder);
+}
+std::string SettingsWindowTest::othersIconFolder() {
+    return templateFolderPath(kOthersMenuItemIconFolder);
+}
+std::string SettingsWindowTest::functionIconFolder() {
+    return templateFolderPath(kFunctionIconFolder);
+}
+
+void SettingsWindowTest::advance(double seconds) {
+    platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(seconds));
+}
+
+}  // namespace menuvia::testing
