@@ -1,7 +1,11 @@
 #include "app/action_dictionary.h"
 
+#include <string_view>
+#include <vector>
+
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/path.h"
 #include "platform/url.h"
 
 namespace menuvia {
@@ -31,20 +35,87 @@ const std::string* nonEmptyText(const ActionDictionary& action, std::string_view
     return text;
 }
 
+// The pieces between the "|" separators, in order; an empty list is one empty piece.
+std::vector<std::string_view> splitFileUrlList(std::string_view list) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const auto bar = list.find('|', start);
+        pieces.push_back(list.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos) {
+            return pieces;
+        }
+        start = bar + 1;
+    }
+}
+
+constexpr std::string_view kPathKeys[] = {"Path", "ToPath", "File", "PasteInPath"};
+constexpr std::string_view kFileUrlListKeys[] = {"SelectedFilesUrl", "CuttingFilesURL"};
+
+bool mayBeHomeRelative(const ActionDictionary& action, std::string_view key) {
+    const auto* name = action["Action"].string();
+    return key == "ToPath" || (key == "Path" && name != nullptr && *name == "openCommonPath");
+}
+
+void logRefusedText(const ActionDictionary& action, std::string_view key, std::string_view text,
+                    std::string_view expected) {
+    logBadKey(action, key, "is not " + std::string(expected) + " (\"" + std::string(text) + "\")");
+}
+
+// The absolute, clean path a path key stands for; nothing for any other text.
+std::optional<std::string> checkedPath(const std::string& text, bool homeRelative) {
+    if (homeRelative && text.starts_with('~')) {
+        return platform::path::standardized(absolutePathFromHomeRelative(text));
+    }
+    if (platform::path::isAbsolute(text)) {
+        return platform::path::standardized(text);
+    }
+    const auto url = platform::Url::parse(text);
+    if (!url.isFileUrl()) {
+        return std::nullopt;
+    }
+    const std::string path = url.path();
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    return platform::path::standardized(path);
+}
+
+// The piece as a file URL of a clean path; a file-reference URL stays as it is, so the item is
+// still found by its identity. Nothing for a piece that is no file URL.
+std::optional<std::string> checkedUrl(std::string_view piece) {
+    const auto url = platform::Url::parse(piece);
+    if (!url.isFileUrl()) {
+        return std::nullopt;
+    }
+    if (url.isFileReferenceUrl()) {
+        return url.string();
+    }
+    const std::string path = url.path();
+    const std::string clean = platform::path::standardized(path);
+    return clean == path ? url.string() : platform::Url::fileUrl(clean).string();
+}
+
+std::optional<std::string> checkedUrlList(std::string_view list) {
+    std::string checked;
+    for (const auto& piece : splitFileUrlList(list)) {
+        auto url = checkedUrl(piece);
+        if (!url) {
+            return std::nullopt;
+        }
+        checked += (checked.empty() ? "" : "|") + *url;
+    }
+    return checked;
+}
+
 }  // namespace
 
 std::vector<std::string> urlsOfFileUrlList(std::string_view list) {
     std::vector<std::string> urls;
-    std::size_t start = 0;
-    while (true) {
-        const auto bar = list.find('|', start);
-        const auto piece = list.substr(start, bar == std::string_view::npos ? bar : bar - start);
+    for (const auto piece : splitFileUrlList(list)) {
         urls.push_back(platform::Url::parse(piece).string());
-        if (bar == std::string_view::npos) {
-            return urls;
-        }
-        start = bar + 1;
     }
+    return urls;
 }
 
 std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls) {
@@ -67,6 +138,35 @@ std::string absolutePathFromHomeRelative(std::string_view path) {
     // Only the tilde is replaced: "~name" is not another user's home here either.
     return platform::folders::usersFolder() + "/" + platform::folders::loginName() +
            std::string(path.substr(1));
+}
+
+std::optional<ActionDictionary> withCheckedPaths(const ActionDictionary& action) {
+    ActionDictionary checked = action;
+    for (const auto key : kPathKeys) {
+        const auto* text = action[key].string();
+        if (text == nullptr || text->empty()) {
+            continue;
+        }
+        const auto path = checkedPath(*text, mayBeHomeRelative(action, key));
+        if (!path) {
+            logRefusedText(action, key, *text, "an absolute path or a file URL");
+            return std::nullopt;
+        }
+        checked.set(key, *path);
+    }
+    for (const auto key : kFileUrlListKeys) {
+        const auto* text = action[key].string();
+        if (text == nullptr || text->empty()) {
+            continue;
+        }
+        const auto list = checkedUrlList(*text);
+        if (!list) {
+            logRefusedText(action, key, *text, "a list of file URLs");
+            return std::nullopt;
+        }
+        checked.set(key, *list);
+    }
+    return checked;
 }
 
 std::string describeActionName(const ActionDictionary& action) {

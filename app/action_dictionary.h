@@ -30,6 +30,15 @@ std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls);
 // ("/Users/" and the login name on the original platform); other paths are returned as given.
 std::string absolutePathFromHomeRelative(std::string_view path);
 
+// The dictionary as the commands may act on it. Every path it carries ("Path", "ToPath",
+// "File", "PasteInPath") must be an absolute path or a file URL, and every piece of its file-URL
+// lists ("SelectedFilesUrl", "CuttingFilesURL") a file URL; "ToPath", and "Path" of
+// "openCommonPath", may also be home-relative. Paths come back absolute with "." and ".."
+// resolved (file URLs as their POSIX paths), so that access is asked for the item the command
+// then acts on. Anything else gives nothing and one line in the log. Values that are no text
+// are left for the commands' own readers to report.
+std::optional<ActionDictionary> withCheckedPaths(const ActionDictionary& action);
+
 // The "Action" of a dictionary for log lines: the name, or a word saying there is none.
 std::string describeActionName(const ActionDictionary& action);
 

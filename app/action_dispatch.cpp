@@ -289,8 +289,12 @@ void AppDelegate::dispatchAction(const ActionDictionary& action) {
         platform::log::info("action \"{}\" names no command; nothing done", *name);
         return;
     }
-    if (hasRequiredKeys(*command, action)) {
-        command->run(*this, action);
+    if (!hasRequiredKeys(*command, action)) {
+        return;
+    }
+    // Paths from outside are checked and cleaned here, once, before any command uses them.
+    if (const auto checked = withCheckedPaths(action)) {
+        command->run(*this, *checked);
     }
 }
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary property lists to the readers every command uses on its action dictionary: the
-// dispatch lookup, the typed readers and the file-URL lists they carry. None may crash, and a
-// list must keep one path per piece.
+// dispatch lookup, the path check at the door, the typed readers and the file-URL lists they
+// carry. None may crash, a list must keep one path per piece, and what passes the door holds
+// absolute paths only.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,14 @@ void readEveryKey(const platform::Value& action) {
     const auto* entries = action.dictionary();
     if (entries == nullptr) {
         return;
+    }
+    if (const auto checked = menuvia::withCheckedPaths(action)) {
+        for (const char* key : {"Path", "ToPath", "File", "PasteInPath"}) {
+            const auto* path = (*checked)[key].string();
+            if (path != nullptr && !path->empty() && !path->starts_with('/')) {
+                std::abort();
+            }
+        }
     }
     for (const auto& [key, value] : *entries) {
         (void)menuvia::readString(action, key);

@@ -66,7 +66,8 @@ std::string Global::getOpenInDisplayNameWithAction(const std::string& action) {
 }
 
 void Global::openFinderWindowWithPath(const std::string& path) {
-    platform::runTask(kOpenTool, {path});
+    // After "--" the path is an item whatever its first character: never an option.
+    platform::runTask(kOpenTool, {"--", path});
 }
 
 }  // namespace menuvia

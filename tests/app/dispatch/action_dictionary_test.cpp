@@ -67,6 +67,30 @@ TEST_F(SessionTest, HomeRelativePathsStartAtTheUsersOwnHome) {
     }
 }
 
+// What the commands receive: absolute, clean paths; clean file URLs, references kept as they are.
+TEST_F(FileUrlListTest, CheckedPathsComeBackAbsoluteAndClean) {
+    const std::string home = session_.home().string();
+    const auto real = file("Work/a.txt");
+    const auto reference = platform::Url::fileUrl(real).fileReferenceUrl()->string();
+    platform::Value given =
+        platform::Dictionary{{"Action", "openCommonPath"},
+                             {"Path", "~/Work/../Work/."},
+                             {"ToPath", "file://" + home + "/Work/x/.."},
+                             {"File", home + "//Work/./a.txt"},
+                             {"SelectedFilesUrl", "file://" + home + "/Work/./a.txt|" + reference},
+                             {"Tag", 3}};
+
+    const auto checked = withCheckedPaths(given);
+
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(*(*checked)["Path"].string(), home + "/Work");
+    EXPECT_EQ(*(*checked)["ToPath"].string(), home + "/Work");
+    EXPECT_EQ(*(*checked)["File"].string(), real);
+    EXPECT_EQ(*(*checked)["SelectedFilesUrl"].string(),
+              platform::Url::fileUrl(real).string() + "|" + reference);
+    EXPECT_EQ((*checked)["Tag"].integerValue(), 3);
+}
+
 platform::Value action(platform::Dictionary entries) {
     entries.emplace("Action", "createNewFile");
     return entries;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/workspace.h"
 #include "tests/app/support/app_fixture.h"
 #include "tests/app/support/finder_windows.h"
 
@@ -165,6 +167,100 @@ TEST_F(DispatchTest, CommonPathOpensNothingWhenAccessIsRefused) {
     EXPECT_TRUE(agentSatisfied(*agent_));
     EXPECT_TRUE(finderFolders().empty());
     EXPECT_TRUE(platform::Defaults::standard().dictionary(kCachedBookmarksKey).empty());
+}
+
+// An application bundle in the session's Applications folder, so that "-a" could reach it.
+void installApplication(const std::string& name, const std::string& bundleIdentifier) {
+    const auto contents =
+        platform::desktop::sessionApplicationsFolder() / (name + ".app") / "Contents";
+    std::filesystem::create_directories(contents / "MacOS");
+    std::ofstream(contents / "Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>"
+        << bundleIdentifier
+        << "</string><key>CFBundleExecutable</key><string>program</string></dict></plist>\n";
+    std::ofstream(contents / "MacOS" / "program") << "#!/bin/sh\n";
+    std::filesystem::permissions(contents / "MacOS" / "program", std::filesystem::perms::owner_all);
+}
+
+// With the root grant, a "Path" that is no absolute path or file URL once reached the open
+// tool as an option or an address. Every path and URL key is checked before a command runs.
+TEST_F(DispatchTest, PathsThatAreNeitherAbsoluteNorFileUrlsAreRefusedAtTheDoor) {
+    installApplication("Crateon", "cn.orvane.Crateon");
+    const auto work = makeFolder("Work");
+    std::ofstream(work + "/keep.txt") << "keep";
+    storeGrant("/");
+    enterApplicationSandbox();
+    const struct {
+        const char* what;
+        platform::Value action;
+    } cases[] = {
+        {"an option", commonPath("-aCrateon")},
+        {"a web address", commonPath("https://example.org/x")},
+        {"a relative path", commonPath("Documents")},
+        {"a home-relative folder for a new file",
+         platform::Dictionary{{"Action", "createNewFile"}, {"Path", "~/Work"}, {"Tag", 0}}},
+        {"an option as the destination",
+         platform::Dictionary{{"Action", "copyFilesTo"},
+                              {"SelectedFilesUrl", "file://" + work + "/keep.txt"},
+                              {"ToPath", "-R"}}},
+        {"an option as the image",
+         platform::Dictionary{{"Action", "imageToIcnsForMac"}, {"File", "-aCrateon"}}},
+        {"an address among the selected files",
+         platform::Dictionary{{"Action", "deleteDirectlySelectedFiles"},
+                              {"SelectedFilesUrl", "file://" + work + "/keep.txt|https://x.org/"}}},
+        {"a path where a URL belongs",
+         platform::Dictionary{{"Action", "deleteDirectlySelectedFiles"},
+                              {"SelectedFilesUrl", work + "/keep.txt"}}},
+        {"an option among the cut files",
+         platform::Dictionary{{"Action", "pasteSelectedFiles"}, {"CuttingFilesURL", "-a"}}},
+        {"an unread paste folder",
+         platform::Dictionary{{"Action", "pasteSelectedFiles"},
+                              {"CuttingFilesURL", "file://" + work + "/keep.txt"},
+                              {"PasteInPath", "-aCrateon"}}},
+    };
+    for (const auto& each : cases) {
+        platform::log::Capture log;
+        delegate().executeAction(each.action);
+        drain();
+        EXPECT_EQ(log.count(), 1u) << each.what;
+        EXPECT_TRUE(log.contains("nothing done")) << each.what;
+    }
+    EXPECT_TRUE(finderFolders().empty());
+    EXPECT_TRUE(platform::desktop::openedItems().empty());
+    EXPECT_TRUE(platform::Workspace::shared().runningApplications("cn.orvane.Crateon").empty());
+    EXPECT_TRUE(std::filesystem::exists(work + "/keep.txt"));
+    EXPECT_TRUE(agent_->shown().empty()) << agent_->report();
+}
+
+// "." and ".." are resolved where the path enters, so access is asked for the item that is
+// acted on: "Work/sub/.." is Work itself, which the grant of Work does not let go.
+TEST_F(DispatchTest, DotsAreResolvedBeforeAccessIsAsked) {
+    const auto work = makeFolder("Work/sub");
+    std::ofstream(home() + "/Work/keep.txt") << "keep";
+    platform::Defaults::standard().set("enableDirectDeleteFiles", true);
+    storeGrant(home() + "/Work");
+    enterApplicationSandbox();
+    agent_->expectOpenPanel().cancel();
+
+    delegate().executeAction(
+        platform::Dictionary{{"Action", "deleteDirectlySelectedFiles"},
+                             {"SelectedFilesUrl", "file://" + home() + "/Work/sub/.."}});
+
+    EXPECT_TRUE(agentSatisfied(*agent_));
+    EXPECT_TRUE(std::filesystem::exists(home() + "/Work/keep.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(work));
+}
+
+TEST_F(DispatchTest, CommonPathsGivenAsFileUrlsOrWithDotsOpenTheFolderTheyName) {
+    const auto work = makeFolder("Work/sub");
+    storeGrant(home());
+    enterApplicationSandbox();
+    delegate().executeAction(commonPath(("file://" + home() + "/Work/./sub/..").c_str()));
+    delegate().executeAction(commonPath("~/Documents/../Work/sub"));
+    // Front to back: the last opened is in front.
+    EXPECT_EQ(finderFolders(), (std::vector<std::string>{work, home() + "/Work"}));
+    EXPECT_TRUE(agent_->shown().empty()) << agent_->report();
 }
 
 TEST_F(DispatchTest, OpenInTabbyWithoutTheScriptAsksAndCancelEndsTheCommand) {

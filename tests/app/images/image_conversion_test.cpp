@@ -317,9 +317,12 @@ TEST_F(ConversionTest, ARequestWithoutFileUrlsIsLoggedAndDoesNothing) {
     platform::Value request;
     request.set("Action", "convertToPNG");
     request.set("SelectedFilesUrl", "not a url|neither");
+    platform::log::Capture log;
     app().executeAction(request);
     EXPECT_TRUE(entriesOf(pictures()).empty());
-    EXPECT_EQ(soundsPlayed(), std::vector<std::string>{kSoundFailure});
+    // Refused where it enters, before the command runs: no sound.
+    EXPECT_EQ(log.count(), 1u);
+    EXPECT_TRUE(soundsPlayed().empty());
 }
 
 }  // namespace

@@ -123,6 +123,21 @@ TEST_F(OpenTool, RevealShowsTheItemSelectedInFinder) {
     EXPECT_TRUE(desktop::openedItems().empty());
 }
 
+// A path from outside goes after "--", so text that looks like an option is only ever an item.
+TEST_F(OpenTool, AfterTheMarkerEveryArgumentIsAnItem) {
+    makeApplication(desktop::sessionApplicationsFolder(), "Viewer", "com.example.viewer");
+    const auto folder = session_.home() / "-aViewer";
+    stdfs::create_directories(folder);
+    ASSERT_EQ(open({"--", folder.string()}).exitStatus, 0);
+    EXPECT_EQ(desktop::finderWindows().at(0).folder, folder);
+
+    const auto result = open({"--", "-aViewer"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.standardError.find("-aViewer does not exist"), std::string::npos)
+        << result.standardError;
+    EXPECT_TRUE(workspace.runningApplications("com.example.viewer").empty());
+}
+
 struct FailureCase {
     const char* what;
     std::vector<std::string> arguments;

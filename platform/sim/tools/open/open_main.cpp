@@ -1,7 +1,9 @@
 // open: opens files, folders and URLs, and launches applications, in the desktop session.
 //
-//   open [-a APPLICATION | -b BUNDLE_ID] [-n] [-g] [-R] [ITEM...] [--args ARGUMENT...]
+//   open [-a APPLICATION | -b BUNDLE_ID] [-n] [-g] [-R] [--] [ITEM...] [--args ARGUMENT...]
 //
+// Everything after "--" is an item, also text that begins with "-"; callers that pass paths
+// from outside put them there.
 // A folder opens in a Finder window, which is in front when the tool returns; an application
 // bundle is launched (or activated when it runs; -n starts another instance); any other file
 // goes to its application. -a and -b name the application to use, -R shows the items in Finder
