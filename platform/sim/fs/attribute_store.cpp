@@ -18,8 +18,10 @@ constexpr std::string_view kUserPrefix = "user.";
 
 std::atomic<bool> sidecarOnlyMode{false};
 
+// ENOTSUP: the file system has no extended attributes. EPERM: the entry cannot have user ones
+// (a symbolic link's own).
 bool unsupported(int error) {
-    return error == ENOTSUP;
+    return error == ENOTSUP || error == EPERM;
 }
 
 // The file system cannot hold this value as an extended attribute (ext4 keeps them within one
@@ -32,22 +34,41 @@ std::string keyFor(std::string_view name) {
     return std::string(kOwnPrefix) + std::string(name);
 }
 
-std::optional<std::string> realPathOf(const std::string& path) {
+std::optional<std::string> realPathOf(const std::string& path, Follow follow = Follow::Links) {
     int ignored = 0;
-    return canonicalPath(path, Follow::Links, ignored);
+    return canonicalPath(path, follow, ignored);
+}
+
+// The extended-attribute calls, on the link's destination or on the entry itself.
+ssize_t getAttribute(const std::string& path, const std::string& key, void* value, std::size_t size,
+                     Follow follow) {
+    return follow == Follow::Links ? ::getxattr(path.c_str(), key.c_str(), value, size)
+                                   : ::lgetxattr(path.c_str(), key.c_str(), value, size);
+}
+
+int setAttribute(const std::string& path, const std::string& key, const Data& value,
+                 Follow follow) {
+    return follow == Follow::Links
+               ? ::setxattr(path.c_str(), key.c_str(), value.data(), value.size(), 0)
+               : ::lsetxattr(path.c_str(), key.c_str(), value.data(), value.size(), 0);
+}
+
+int removeAttribute(const std::string& path, const std::string& key, Follow follow) {
+    return follow == Follow::Links ? ::removexattr(path.c_str(), key.c_str())
+                                   : ::lremovexattr(path.c_str(), key.c_str());
 }
 
 // The value of an extended attribute; error set to errno when there is none.
 std::optional<Data> readExtendedAttribute(const std::string& path, const std::string& key,
-                                          int& error) {
+                                          int& error, Follow follow = Follow::Links) {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = ::getxattr(path.c_str(), key.c_str(), nullptr, 0);
+        const ssize_t size = getAttribute(path, key, nullptr, 0, follow);
         if (size < 0) {
             error = errno;
             return std::nullopt;
         }
         Data value(static_cast<std::size_t>(size));
-        const ssize_t read = ::getxattr(path.c_str(), key.c_str(), value.data(), value.size());
+        const ssize_t read = getAttribute(path, key, value.data(), value.size(), follow);
         if (read >= 0) {
             value.resize(static_cast<std::size_t>(read));
             return value;
@@ -77,48 +98,50 @@ std::vector<std::string> extendedAttributeNames(const std::string& path) {
     return result;
 }
 
-int setInSidecar(const std::string& path, std::string_view name, const Data* value) {
-    const auto realPath = realPathOf(path);
+int setInSidecar(const std::string& path, std::string_view name, const Data* value,
+                 Follow follow = Follow::Links) {
+    const auto realPath = realPathOf(path, follow);
     return realPath ? sidecar::set(*realPath, name, value) : ENOENT;
 }
 
 }  // namespace
 
-std::optional<Data> get(const std::string& path, std::string_view name) {
+std::optional<Data> get(const std::string& path, std::string_view name, Follow follow) {
     if (!sidecarOnlyMode) {
         int error = 0;
-        if (auto value = readExtendedAttribute(path, keyFor(name), error)) {
+        if (auto value = readExtendedAttribute(path, keyFor(name), error, follow)) {
             return value;
         }
         if (error != ENODATA && !unsupported(error)) {
             return std::nullopt;
         }
     }
-    const auto realPath = realPathOf(path);
+    const auto realPath = realPathOf(path, follow);
     return realPath ? sidecar::get(*realPath, name) : std::nullopt;
 }
 
-int set(const std::string& path, std::string_view name, const Data& value) {
+int set(const std::string& path, std::string_view name, const Data& value, Follow follow) {
     if (!sidecarOnlyMode) {
-        if (::setxattr(path.c_str(), keyFor(name).c_str(), value.data(), value.size(), 0) == 0) {
-            setInSidecar(path, name, nullptr);  // an older value kept there must not linger
+        if (setAttribute(path, keyFor(name), value, follow) == 0) {
+            // An older value kept there must not linger.
+            setInSidecar(path, name, nullptr, follow);
             return 0;
         }
         if (!tooBigOrUnsupported(errno)) {
             return errno;
         }
-        ::removexattr(path.c_str(), keyFor(name).c_str());
+        removeAttribute(path, keyFor(name), follow);
     }
-    return setInSidecar(path, name, &value);
+    return setInSidecar(path, name, &value, follow);
 }
 
-int remove(const std::string& path, std::string_view name) {
+int remove(const std::string& path, std::string_view name, Follow follow) {
     int result = 0;
-    if (!sidecarOnlyMode && ::removexattr(path.c_str(), keyFor(name).c_str()) != 0 &&
-        errno != ENODATA && !unsupported(errno)) {
+    if (!sidecarOnlyMode && removeAttribute(path, keyFor(name), follow) != 0 && errno != ENODATA &&
+        !unsupported(errno)) {
         result = errno;
     }
-    const int sidecarResult = setInSidecar(path, name, nullptr);
+    const int sidecarResult = setInSidecar(path, name, nullptr, follow);
     return result != 0 ? result : sidecarResult;
 }
 

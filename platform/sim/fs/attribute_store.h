@@ -5,22 +5,28 @@
 // item through renames and moves, or, where the file system has no extended attributes, in a
 // hidden sidecar file of the item's folder (".menuvia-attributes", a binary property list) keyed
 // by inode and checked against the birth time, so a reused inode does not inherit them.
-// Symbolic links are followed: the attributes belong to the item a link leads to.
+// Symbolic links are followed unless asked otherwise: most attributes belong to the item a link
+// leads to; those of the entry itself (the hidden flag) are read and written with
+// Follow::NotFinalLink, and a link's own are kept in the sidecar (Linux has no user extended
+// attributes on links).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/sim/fs/posix.h"
 #include "platform/value.h"
 
 namespace platform::sim::fs::attributes {
 
 inline constexpr std::string_view kSidecarName = ".menuvia-attributes";
 
-std::optional<Data> get(const std::string& path, std::string_view name);
+std::optional<Data> get(const std::string& path, std::string_view name,
+                        Follow follow = Follow::Links);
 // 0 or the errno value.
-int set(const std::string& path, std::string_view name, const Data& value);
-int remove(const std::string& path, std::string_view name);
+int set(const std::string& path, std::string_view name, const Data& value,
+        Follow follow = Follow::Links);
+int remove(const std::string& path, std::string_view name, Follow follow = Follow::Links);
 
 // After a copy: every user extended attribute of from, and its sidecar entries, onto to.
 void copyAll(const std::string& from, const std::string& to);

@@ -27,8 +27,8 @@ using sim::fs::Access;
 using sim::fs::Follow;
 
 // The names in a folder, sorted; errno on failure.
-int listNames(const std::string& folder, std::vector<std::string>& names) {
-    if (const int error = sim::fs::entryNames(folder, names)) {
+int listNames(const std::string& folder, std::vector<std::string>& names, int openFlags = 0) {
+    if (const int error = sim::fs::entryNames(folder, names, openFlags)) {
         return error;
     }
     names.erase(std::remove_if(names.begin(), names.end(), sim::fs::isPlatformEntry), names.end());
@@ -54,10 +54,11 @@ void collectSubpaths(const std::string& folder, const std::string& prefix,
 
 Status makeOneDirectory(const std::string& path, bool existingIsFine) {
     const std::string verb = "created";
-    if (auto refused = sim::fs::sandboxRefusal(path, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
+    const auto checked = sim::fs::checkedPath(path, Access::Write, Follow::NotFinalLink, verb);
+    if (!checked) {
+        return checked.error();
     }
-    if (::mkdir(path.c_str(), 0777) == 0 ||
+    if (::mkdir(checked->path().c_str(), 0777) == 0 ||
         (existingIsFine && errno == EEXIST && isDirectory(path))) {
         return {};
     }
@@ -68,23 +69,28 @@ Status makeOneDirectory(const std::string& path, bool existingIsFine) {
 
 Result<std::vector<std::string>> contentsOfDirectory(const std::string& path) {
     const std::string verb = "opened";
-    if (auto refused = sim::fs::refusal(path, Access::Read, Follow::Links, verb)) {
-        return *refused;
+    const auto checked = sim::fs::checkedPath(path, Access::Read, Follow::Links, verb);
+    if (!checked) {
+        return checked.error();
     }
     std::vector<std::string> names;
-    if (const int error = listNames(path, names)) {
+    if (const int error = listNames(checked->path(), names, checked->openFlags())) {
         return errorFromErrno(error, path, verb);
     }
     return names;
 }
 
 Result<std::vector<std::string>> subpaths(const std::string& path) {
+    const auto checked = sim::fs::checkedPath(path, Access::Read, Follow::Links, "opened");
+    if (!checked) {
+        return checked.error();
+    }
     auto top = contentsOfDirectory(path);
     if (!top) {
         return top.error();
     }
     std::vector<std::string> result;
-    collectSubpaths(path, "", result);
+    collectSubpaths(checked->path(), "", result);
     return result;
 }
 

@@ -18,20 +18,29 @@ using sim::fs::Follow;
 constexpr const char* kReadVerb = "opened";
 constexpr const char* kWriteVerb = "saved";
 
-// A descriptor for reading a regular file in fd, or the errno value. The open never waits (a
-// FIFO without a writer would block it), and the type is taken from the open descriptor, so
-// nothing can be swapped in between: a folder is EISDIR, a FIFO, socket or device EINVAL.
-int openForReading(const std::string& path, int& fd) {
-    fd = sim::fs::openRegularFile(path);
-    return fd < 0 ? -fd : 0;
+// A descriptor for reading a regular file, or the error. The open never waits (a FIFO without
+// a writer would block it), and the type is taken from the open descriptor, so nothing can be
+// swapped in between: a folder is EISDIR, a FIFO, socket or device EINVAL.
+Result<int> openForReading(const std::string& path) {
+    const auto checked = sim::fs::checkedPath(path, Access::Read, Follow::Links, kReadVerb);
+    if (!checked) {
+        return checked.error();
+    }
+    const int fd = sim::fs::openRegularFile(checked->path(), AT_FDCWD, checked->openFlags());
+    if (fd < 0) {
+        return errorFromErrno(-fd, path, kReadVerb);
+    }
+    return fd;
 }
 
 Status write(const std::string& path, const void* bytes, std::size_t size, WriteMode mode) {
-    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::NotFinalLink, kWriteVerb)) {
-        return *refused;
+    const auto checked =
+        sim::fs::checkedPath(path, Access::Write, Follow::NotFinalLink, kWriteVerb);
+    if (!checked) {
+        return checked.error();
     }
-    const int error =
-        sim::fs::writeAtomically(path, bytes, size, {.createOnly = mode == WriteMode::CreateOnly});
+    const int error = sim::fs::writeAtomically(checked->path(), bytes, size,
+                                               {.createOnly = mode == WriteMode::CreateOnly});
     if (error != 0) {
         return errorFromErrno(error, path, kWriteVerb);
     }
@@ -41,17 +50,13 @@ Status write(const std::string& path, const void* bytes, std::size_t size, Write
 }  // namespace
 
 Result<Data> readFile(const std::string& path) {
-    if (auto refused = sim::fs::refusal(path, Access::Read, Follow::Links, kReadVerb)) {
-        return *refused;
+    const auto opened = openForReading(path);
+    if (!opened) {
+        return opened.error();
     }
-    int raw = -1;
+    const sim::UniqueFd fd(*opened);
     Data contents;
-    int error = openForReading(path, raw);
-    const sim::UniqueFd fd(raw);
-    if (error == 0) {
-        error = sim::fs::readWhole(fd.get(), contents);
-    }
-    if (error != 0) {
+    if (const int error = sim::fs::readWhole(fd.get(), contents); error != 0) {
         return errorFromErrno(error, path, kReadVerb);
     }
     return contents;
@@ -74,14 +79,11 @@ Status writeFile(const std::string& path, std::string_view contents, WriteMode m
 }
 
 Result<FileReader> FileReader::open(const std::string& path) {
-    if (auto refused = sim::fs::refusal(path, Access::Read, Follow::Links, kReadVerb)) {
-        return *refused;
+    const auto opened = openForReading(path);
+    if (!opened) {
+        return opened.error();
     }
-    int fd = -1;
-    if (const int error = openForReading(path, fd)) {
-        return errorFromErrno(error, path, kReadVerb);
-    }
-    return FileReader(fd, path);
+    return FileReader(*opened, path);
 }
 
 FileReader::FileReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}

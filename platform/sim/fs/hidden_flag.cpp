@@ -35,28 +35,32 @@ bool isHidden(const std::string& path) {
         sim::fs::hidden_list::contains(path::deletingLastComponent(absolute), name)) {
         return true;
     }
-    return sim::fs::flagAttribute(path, sim::fs::kHiddenAttribute);
+    return sim::fs::flagAttribute(path, sim::fs::kHiddenAttribute, Follow::NotFinalLink);
 }
 
 Status setHidden(const std::string& path, bool hidden) {
     const std::string verb = "changed";
-    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
+    const auto checked = sim::fs::checkedPath(path, Access::Write, Follow::NotFinalLink, verb);
+    if (!checked) {
+        return checked.error();
     }
-    if (!entryExists(path)) {
+    // The flag is the entry's own: a link is hidden, never the item it leads to.
+    const std::string& entry = checked->path();
+    if (!sim::fs::statItem(entry, Follow::NotFinalLink)) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, verb);
     }
-    const std::string absolute = sim::fs::absolutePath(path);
+    const std::string absolute = sim::fs::absolutePath(entry);
     const std::string name = path::lastComponent(absolute);
+    const auto flag = sim::fs::kHiddenAttribute;
     int error = 0;
     if (listable(name)) {
         error =
             sim::fs::hidden_list::setListed(path::deletingLastComponent(absolute), name, hidden);
-        if (error == 0 && !hidden && sim::fs::flagAttribute(path, sim::fs::kHiddenAttribute)) {
-            error = sim::fs::setFlagAttribute(path, sim::fs::kHiddenAttribute, false);
+        if (error == 0 && !hidden && sim::fs::flagAttribute(entry, flag, Follow::NotFinalLink)) {
+            error = sim::fs::setFlagAttribute(entry, flag, false, Follow::NotFinalLink);
         }
     } else {
-        error = sim::fs::setFlagAttribute(path, sim::fs::kHiddenAttribute, hidden);
+        error = sim::fs::setFlagAttribute(entry, flag, hidden, Follow::NotFinalLink);
     }
     if (error != 0) {
         return errorFromErrno(error, path, verb);

@@ -16,10 +16,16 @@ std::string listIn(const std::string& folder) {
     return path::appendingComponent(folder, kFileName);
 }
 
-std::vector<std::string> readLines(const std::string& file) {
+// The list's lines; error set when there is a list that cannot be read. A ".hidden" that is a
+// symbolic link or no regular file is not read: it is not the platform's to take or change.
+std::vector<std::string> readLines(const std::string& file, int& error) {
     Data bytes;
     std::vector<std::string> lines;
-    if (readWhole(file, bytes) != 0) {
+    error = readWhole(file, bytes);
+    if (error == ENOENT) {
+        error = 0;
+    }
+    if (error != 0) {
         return lines;
     }
     std::string text(bytes.begin(), bytes.end());
@@ -58,7 +64,8 @@ std::pair<std::string, std::string> placeOf(const std::string& entryPath) {
 }  // namespace
 
 bool contains(const std::string& folder, const std::string& name) {
-    const auto lines = readLines(listIn(folder));
+    int ignored = 0;
+    const auto lines = readLines(listIn(folder), ignored);
     return std::find(lines.begin(), lines.end(), name) != lines.end();
 }
 
@@ -68,7 +75,11 @@ int setListed(const std::string& folder, const std::string& name, bool listed) {
     }
     const FolderLock lock(folder);
     const std::string file = listIn(folder);
-    auto lines = readLines(file);
+    int error = 0;
+    auto lines = readLines(file, error);
+    if (error != 0) {
+        return error;
+    }
     const bool present = std::find(lines.begin(), lines.end(), name) != lines.end();
     if (listed == present) {
         return 0;

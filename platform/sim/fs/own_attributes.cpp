@@ -7,13 +7,14 @@
 
 namespace platform::sim::fs {
 
-bool flagAttribute(const std::string& path, std::string_view name) {
-    const auto value = attributes::get(path, name);
+bool flagAttribute(const std::string& path, std::string_view name, Follow follow) {
+    const auto value = attributes::get(path, name, follow);
     return value && !value->empty() && value->front() == '1';
 }
 
-int setFlagAttribute(const std::string& path, std::string_view name, bool on) {
-    return on ? attributes::set(path, name, Data{'1'}) : attributes::remove(path, name);
+int setFlagAttribute(const std::string& path, std::string_view name, bool on, Follow follow) {
+    return on ? attributes::set(path, name, Data{'1'}, follow)
+              : attributes::remove(path, name, follow);
 }
 
 bool extensionHiddenFlag(const std::string& path) {

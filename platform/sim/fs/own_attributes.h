@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sim/fs/posix.h"
 #include "platform/value.h"
 
 namespace platform::sim::fs {
@@ -16,9 +17,12 @@ inline constexpr std::string_view kCreationDateAttribute = "creation-date";
 // The hidden flag of an item whose name cannot stand in a ".hidden" list (it holds a newline).
 inline constexpr std::string_view kHiddenAttribute = "hidden";
 
-// A flag is stored as "1" and removed when cleared. 0 or the errno value.
-bool flagAttribute(const std::string& path, std::string_view name);
-int setFlagAttribute(const std::string& path, std::string_view name, bool on);
+// A flag is stored as "1" and removed when cleared. 0 or the errno value. follow says whether
+// the flag is the link's destination's or the entry's own (Follow::NotFinalLink, the hidden
+// flag).
+bool flagAttribute(const std::string& path, std::string_view name, Follow follow = Follow::Links);
+int setFlagAttribute(const std::string& path, std::string_view name, bool on,
+                     Follow follow = Follow::Links);
 
 bool extensionHiddenFlag(const std::string& path);
 

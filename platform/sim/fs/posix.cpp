@@ -86,10 +86,16 @@ std::string absolutePath(const std::string& path) {
     return path::appendingComponent(folder, path);
 }
 
-int entryNames(const std::string& folder, std::vector<std::string>& names) {
-    DIR* stream = ::opendir(folder.c_str());
-    if (stream == nullptr) {
+int entryNames(const std::string& folder, std::vector<std::string>& names, int openFlags) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags);
+    if (fd < 0) {
         return errno;
+    }
+    DIR* stream = ::fdopendir(fd);
+    if (stream == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return error;
     }
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
@@ -144,7 +150,7 @@ int openRegularFile(const std::string& path, int dirFd, int extraFlags) {
 }
 
 int readWhole(const std::string& path, Data& out) {
-    const int opened = openRegularFile(path);
+    const int opened = openRegularFile(path, AT_FDCWD, O_NOFOLLOW);
     if (opened < 0) {
         return -opened;
     }

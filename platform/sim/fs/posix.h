@@ -61,8 +61,8 @@ int writeAtomically(const std::string& path, const void* data, std::size_t size,
 int renameNoReplace(const std::string& from, const std::string& to);
 
 // Every entry name of a folder but "." and "..", in the order the folder gives them. 0 or the
-// errno value.
-int entryNames(const std::string& folder, std::vector<std::string>& names);
+// errno value. openFlags are added to the folder's open (O_NOFOLLOW).
+int entryNames(const std::string& folder, std::vector<std::string>& names, int openFlags = 0);
 
 // Opens a regular file for reading, without waiting (a FIFO without a writer would block an
 // ordinary open) and with the type taken from the open descriptor. The descriptor, or minus the
@@ -70,7 +70,8 @@ int entryNames(const std::string& folder, std::vector<std::string>& names);
 // let callers open relative to a folder they hold (O_NOFOLLOW and the like).
 int openRegularFile(const std::string& path, int dirFd = AT_FDCWD, int extraFlags = 0);
 
-// Reads a whole regular file. 0 or the errno value.
+// Reads a whole regular file that the platform keeps (".hidden", a sidecar, a session log). A
+// symbolic link in its place is not followed (ELOOP). 0 or the errno value.
 int readWhole(const std::string& path, Data& out);
 int readWhole(int fd, Data& out);
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +90,24 @@ bool allowed(const Confinement& confinement, const std::string& realPath, sim::f
     };
     return contains(confinement.writable) ||
            (access == sim::fs::Access::Read && contains(confinement.readable));
+}
+
+void logDenial(const Confinement& confinement, const std::string& realPath,
+               sim::fs::Access access) {
+    log::warning("Sandbox: {} deny file-{} {}", confinement.bundleIdentifier,
+                 access == sim::fs::Access::Read ? "read" : "write", realPath);
+}
+
+// Where an open descriptor really leads now, whatever path opened it.
+std::optional<std::string> whereDescriptorLeads(int fd) {
+    std::string target(4096, '\0');
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+        return std::nullopt;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    return target;
 }
 
 }  // namespace
@@ -189,8 +208,7 @@ std::optional<platform::fs::Error> sandboxRefusal(const std::string& path, Acces
     if (allowed(*confinement, *realPath, access)) {
         return std::nullopt;
     }
-    log::warning("Sandbox: {} deny file-{} {}", confinement->bundleIdentifier,
-                 access == Access::Read ? "read" : "write", *realPath);
+    logDenial(*confinement, *realPath, access);
     return platform::fs::makeError(platform::fs::ErrorCode::NotPermitted, EPERM, path, verb);
 }
 
@@ -200,6 +218,44 @@ std::optional<platform::fs::Error> refusal(const std::string& path, Access acces
         return unusablePathError(path, verb);
     }
     return sandboxRefusal(path, access, follow, verb);
+}
+
+CheckedPath::CheckedPath(UniqueFd folder, const std::string& name)
+    : folder_(std::move(folder)),
+      path_("/proc/self/fd/" + std::to_string(folder_.get()) + "/" + name) {}
+
+platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access access, Follow follow,
+                                              const std::string& verb) {
+    if (!isUsablePath(path)) {
+        return unusablePathError(path, verb);
+    }
+    const auto confinement = exemptions > 0 ? std::nullopt : currentConfinement();
+    if (!confinement) {
+        return CheckedPath(path);
+    }
+    int error = 0;
+    const auto realPath = canonicalPath(path, follow, error);
+    if (!realPath) {
+        return platform::fs::errorFromErrno(error, path, verb);
+    }
+    const bool root = *realPath == "/";
+    const std::string name = root ? "." : path::lastComponent(*realPath);
+    UniqueFd folder(::open(root ? "/" : path::deletingLastComponent(*realPath).c_str(),
+                           O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const int openError = errno;
+    const auto heldFolder = folder ? whereDescriptorLeads(folder.get()) : std::nullopt;
+    // Without a folder to hold (it does not exist), the operation fails anyway; the sandbox
+    // still answers first for a place it refuses, as it does for every other path.
+    const std::string checked =
+        heldFolder ? (root ? *heldFolder : path::appendingComponent(*heldFolder, name)) : *realPath;
+    if (!allowed(*confinement, checked, access)) {
+        logDenial(*confinement, checked, access);
+        return platform::fs::makeError(platform::fs::ErrorCode::NotPermitted, EPERM, path, verb);
+    }
+    if (!heldFolder) {
+        return platform::fs::errorFromErrno(folder ? ENOENT : openError, path, verb);
+    }
+    return CheckedPath(std::move(folder), name);
 }
 
 }  // namespace sim::fs

@@ -7,6 +7,7 @@
 
 #include "platform/fs_error.h"
 #include "platform/sim/fs/posix.h"
+#include "platform/sim/value/unique_fd.h"
 
 namespace platform::sim::fs {
 
@@ -21,5 +22,31 @@ std::optional<platform::fs::Error> sandboxRefusal(const std::string& path, Acces
 // The same, after making sure the path is one the system calls can take.
 std::optional<platform::fs::Error> refusal(const std::string& path, Access access, Follow follow,
                                            const std::string& verb);
+
+// A path the sandbox allowed, held for the operation that follows. Inside the sandbox the
+// folder the entry lies in is held open, the check is made on where that descriptor really
+// leads, and path() names the entry through it ("/proc/self/fd/N/name"): a folder on the way
+// that another process swaps for a symbolic link after the check cannot send the operation
+// elsewhere. A final link the check followed was resolved to its destination; openFlags() adds
+// O_NOFOLLOW so that a link put there afterwards is refused rather than followed. Outside the
+// sandbox path() is the path as given and nothing is held.
+class CheckedPath {
+  public:
+    explicit CheckedPath(std::string path) : path_(std::move(path)) {}
+    CheckedPath(UniqueFd folder, const std::string& name);
+
+    const std::string& path() const { return path_; }
+    // Flags to add when opening path(): O_NOFOLLOW where the check resolved the entry.
+    int openFlags() const { return folder_ ? O_NOFOLLOW : 0; }
+
+  private:
+    UniqueFd folder_;
+    std::string path_;
+};
+
+// Checks the path as sandboxRefusal does and holds what was checked; the error is the one the
+// operation fails with.
+platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access access, Follow follow,
+                                              const std::string& verb);
 
 }  // namespace platform::sim::fs

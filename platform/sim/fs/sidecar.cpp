@@ -21,8 +21,10 @@ struct ItemKey {
     std::int64_t birthNs = 0;
 };
 
+// realPath has its links resolved up to the entry, so the entry itself is looked at: the item,
+// or a link where a link's own attributes are kept.
 std::optional<ItemKey> keyOf(const std::string& realPath) {
-    auto stat = statItem(realPath, Follow::Links);
+    auto stat = statItem(realPath, Follow::NotFinalLink);
     if (!stat) {
         return std::nullopt;
     }

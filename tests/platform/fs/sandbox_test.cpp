@@ -1,7 +1,11 @@
 #include "platform/sandbox.h"
 
+#include <sys/xattr.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/bookmark.h"
 #include "platform/folders.h"
@@ -143,6 +147,84 @@ TEST_F(SandboxTest, ALinkInsideAScopeDoesNotLeadOut) {
     // The link itself lies inside the scope and may go.
     EXPECT_OK(fs::remove(outside_ + "/escape"));
     EXPECT_TRUE(std::filesystem::exists(secret + "/data.txt"));
+}
+
+// Another process swaps a granted subfolder for a link to a folder never granted, over and over,
+// while files and folders are made below it: what was checked is what is acted on, so nothing
+// ever lands outside.
+TEST_F(SandboxTest, AFolderSwappedForALinkDuringOperationsLeadsNowhere) {
+    namespace sfs = std::filesystem;
+    const auto granted = makeFolder("Granted");
+    const auto sub = granted + "/sub";
+    const auto parked = granted + "/parked";
+    const auto secret = makeFolder("Secret");
+    makeFile("Secret/data.txt", "private");
+    sfs::create_directories(sub);
+    makeFile("Granted/sub/data.txt", "mine");
+    ASSERT_TRUE(platform::startAccessing(granted));
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        std::error_code ignored;
+        while (!stop) {
+            sfs::rename(sub, parked, ignored);
+            sfs::create_symlink(secret, sub, ignored);
+            std::this_thread::yield();
+            sfs::remove(sub, ignored);
+            sfs::rename(parked, sub, ignored);
+        }
+    });
+    int leaked = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const auto name = std::to_string(i);
+        (void)fs::createDirectory(sub + "/d" + name, false);
+        (void)fs::writeFile(sub + "/f" + name, std::string_view("x"));
+        const auto read = fs::readFile(sub + "/data.txt");
+        if (read.ok() && std::string(read->begin(), read->end()) != "mine") {
+            ++leaked;
+        }
+    }
+    stop = true;
+    swapper.join();
+
+    EXPECT_EQ(leaked, 0) << "reads that reached the folder never granted";
+    std::vector<std::string> planted;
+    for (const auto& entry : sfs::directory_iterator(secret)) {
+        planted.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(planted, std::vector<std::string>{"data.txt"});
+}
+
+// The hidden flag is the entry's own: hiding a link (here one whose name holds a newline, so the
+// flag is an attribute rather than a ".hidden" line) never marks the item it leads to.
+TEST_F(SandboxTest, HidingALinkLeavesItsDestinationAlone) {
+    const auto granted = makeFolder("Granted");
+    const auto secret = makeFile("Secret/photo.jpg", "private");
+    const auto link = granted + "/two\nlines";
+    std::filesystem::create_symlink(secret, link);
+    ASSERT_TRUE(platform::startAccessing(granted));
+
+    EXPECT_OK(fs::setHidden(link, true));
+    EXPECT_TRUE(fs::isHidden(link));
+    EXPECT_FALSE(fs::isHidden(secret));
+    EXPECT_LT(::getxattr(secret.c_str(), "user.menuvia.hidden", nullptr, 0), 0);
+    EXPECT_OK(fs::setHidden(link, false));
+    EXPECT_FALSE(fs::isHidden(link));
+}
+
+// A ".hidden" that is a link to a file elsewhere is neither read nor replaced: hiding fails and
+// both the link and the file it leads to stay as they were.
+TEST_F(SandboxTest, AHiddenListThatIsALinkIsNotFollowed) {
+    const auto granted = makeFolder("Granted");
+    const auto item = makeFile("Granted/item.txt");
+    const auto secret = makeFile("Secret/notes.txt", "private text\n");
+    std::filesystem::create_symlink(secret, granted + "/.hidden");
+    ASSERT_TRUE(platform::startAccessing(granted));
+
+    EXPECT_FALSE(fs::setHidden(item, true).ok());
+    EXPECT_FALSE(fs::isHidden(item));
+    EXPECT_TRUE(std::filesystem::is_symlink(granted + "/.hidden"));
+    EXPECT_EQ(readFile(secret), "private text\n");
 }
 
 TEST_F(SandboxTest, AScopedBookmarkCarriesTheGrantAcrossAFreshStart) {
