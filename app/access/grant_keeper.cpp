@@ -104,6 +104,21 @@ bool GrantKeeper::requestAccessPermissionsForFileURL(const platform::Url& url,
     return true;
 }
 
+// The path under which the store keeps the grant it gave for requested: the requested path or
+// the ancestor whose entry the lookup found (its parent's lookup gives something else).
+std::string GrantKeeper::storedGrantPath(const platform::Url& requested,
+                                         const platform::Data& found) {
+    std::string path = requested.path();
+    while (path != "/") {
+        const std::string parent = platform::path::deletingLastComponent(path);
+        if (store_->bookmarkDataForURL(platform::Url::fileUrl(parent, true)) != found) {
+            break;
+        }
+        path = parent;
+    }
+    return path;
+}
+
 GrantKeeper::StoredGrant GrantKeeper::storedGrant(const platform::Url& requested) {
     auto data = store_->bookmarkDataForURL(requested);
     if (!data) {
@@ -118,10 +133,16 @@ GrantKeeper::StoredGrant GrantKeeper::storedGrant(const platform::Url& requested
     if (!resolved->isStale) {
         return {resolved->url, std::move(data)};
     }
-    store_->clearBookmarkDataForURL(requested);
+    // The stale entry goes, whether it is the requested path's own or an ancestor's: left in
+    // place it would be found, and fail, for every later request below it.
+    store_->clearBookmarkDataForURL(
+        platform::Url::fileUrl(storedGrantPath(requested, *data), true));
     // The scope of the old grant is what allows a fresh bookmark of the item to be made.
     const bool started = resolved->url.startAccessingSecurityScopedResource();
-    if (auto fresh = persistPermissionURL(resolved->url)) {
+    auto fresh = persistPermissionURL(resolved->url);
+    // An item that moved away from the requested path keeps its grant where it is now, but
+    // no longer covers the request: the user is asked for it.
+    if (fresh && platform::path::isInside(requested.path(), resolved->url.path())) {
         return {resolved->url, std::move(fresh)};
     }
     if (started) {

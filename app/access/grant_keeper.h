@@ -81,6 +81,7 @@ class GrantKeeper : public std::enable_shared_from_this<GrantKeeper>,
         std::optional<platform::Data> data;
     };
     StoredGrant storedGrant(const platform::Url& requested);
+    std::string storedGrantPath(const platform::Url& requested, const platform::Data& found);
 
     std::unique_ptr<GrantKeeperProtocol> defaultDelegate_;
     GrantKeeperProtocol* store_ = nullptr;

@@ -143,22 +143,50 @@ TEST_F(GrantKeeperTest, APathThroughASymbolicLinkIsGrantedUnderItsRealPath) {
     EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{projects_});
 }
 
-TEST_F(GrantKeeperTest, AStaleGrantIsRenewedForWhereItsItemIsNowWithoutAPanel) {
-    const auto old = home() + "/Projects";
-    storeGrant(old);
-    const auto moved = home() + "/Archive";
-    fs::rename(old, moved);
-    fs::create_directories(old);  // another folder now stands at the granted path
+// A folder put back at the granted path is another item, but the grant still covers the path:
+// it is renewed for it without a panel.
+TEST_F(GrantKeeperTest, AStaleGrantThatStillCoversThePathIsRenewedWithoutAPanel) {
+    const auto granted = home() + "/Projects";
+    storeGrant(granted);
+    fs::remove_all(granted);
+    session_.writeFile("Projects/app/main.c", "int main;");
     enterApplicationSandbox();
-    std::string granted;
-    EXPECT_TRUE(keeper_->requestAccessPermissionsForFilePath(
-        old, true, [&granted](const platform::Url& url, const auto& data) {
-            granted = url.path();
-            EXPECT_TRUE(data.has_value());
-        }));
-    EXPECT_EQ(granted, moved);
-    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{moved});
+    EXPECT_TRUE(readThroughKeeper(projects_ + "/main.c"));
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{granted});
     EXPECT_TRUE(agent_->shown().empty()) << agent_->report();
+}
+
+// Granted ~/Projects was renamed ~/Archive, and a new ~/Projects made. A request below it, found
+// through the old entry, no longer falls under the grant: the grant follows its folder, the old
+// entry goes, and the user is asked.
+class MovedGrantTest : public GrantKeeperTest {
+  protected:
+    void SetUp() override {
+        GrantKeeperTest::SetUp();
+        storeGrant(old_);
+        fs::rename(old_, moved_);
+        session_.writeFile("Projects/app/main.c", "int main;");
+        enterApplicationSandbox();
+    }
+    const std::string old_ = home() + "/Projects";
+    const std::string moved_ = home() + "/Archive";
+};
+
+TEST_F(MovedGrantTest, ARequestBelowTheOldPlaceAsksAndStoresTheChoice) {
+    agent_->expectOpenPanel().choose(projects_);
+    EXPECT_TRUE(readThroughKeeper(projects_ + "/main.c"));
+    EXPECT_TRUE(agentSatisfied(*agent_));
+    EXPECT_EQ(testing::storedGrantPaths(), (std::vector<std::string>{moved_, projects_}));
+}
+
+TEST_F(MovedGrantTest, ACancelledPanelLeavesNoStaleEntryToBeFoundAgain) {
+    agent_->expectOpenPanel().cancel();
+    EXPECT_FALSE(readThroughKeeper(projects_ + "/main.c"));
+    EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{moved_});
+    agent_->expectOpenPanel().choose(old_);
+    EXPECT_TRUE(readThroughKeeper(old_ + "/app/main.c"));
+    EXPECT_TRUE(agentSatisfied(*agent_));
+    EXPECT_EQ(testing::storedGrantPaths(), (std::vector<std::string>{moved_, old_}));
 }
 
 TEST_F(GrantKeeperTest, ThePanelAsksForTheItemAndExplainsWhy) {

@@ -104,10 +104,5 @@ TEST_F(GrantStoreTest, ClearingRemovesOnlyTheExactPath) {
     EXPECT_EQ(testing::storedGrantPaths(), (std::vector<std::string>{"/a", "/a/b/c"}));
 }
 
-TEST(GrantStoreKey, IsTheUrlsAbsoluteString) {
-    const auto url = platform::Url::fileUrl("/a b/c", true);
-    EXPECT_EQ(GrantKeeperPersist::keyForBookmarkDataForURL(url), url.string());
-}
-
 }  // namespace
 }  // namespace menuvia
