@@ -1,21 +1,54 @@
-// MenuviaService: the services program that MenuviaPro starts. It runs until MenuviaPro tells it
-// to exit with "ExitService" as it terminates, or until it is asked to stop from outside.
+// MenuviaService: the services program that MenuviaPro starts. It offers its Services until
+// MenuviaPro tells it to exit with "ExitService" as it terminates, until MenuviaPro's process is
+// gone without saying so, or until it is asked to stop from outside.
 
+#include <memory>
+
+#include "platform/bundle.h"
 #include "platform/log.h"
 #include "platform/notify.h"
 #include "platform/program.h"
 #include "platform/runloop.h"
+#include "platform/services.h"
 #include "platform/termination_signals.h"
+#include "service/host_watch.h"
+#include "service/services_provider.h"
+
+namespace {
+
+constexpr const char* kExitServiceNotification = "ExitService";
+constexpr platform::Seconds kHostLookInterval{0.5};
+constexpr platform::Seconds kHostGrace{3};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     platform::initializeProgram(argc, argv, "MenuviaService");
+    // Both plug-in names start this one program; a second start while it runs only leaves.
+    if (!platform::services::claimSoleProvider(platform::Bundle::main().bundleIdentifier())) {
+        platform::log::info("already running; this instance leaves");
+        return 0;
+    }
     auto& loop = platform::RunLoop::main();
+    menuvia::service::registerServicesProvider(
+        std::make_shared<menuvia::service::VXServicesProvider>());
     platform::DistributedNotificationCenter::shared().addObserver(
-        "ExitService", std::nullopt, [&loop](const platform::Notification&) {
-            platform::log::info("told to exit");
-            loop.stop();
+        kExitServiceNotification, std::nullopt, [&loop](const platform::Notification& received) {
+            if (received.name == kExitServiceNotification) {
+                platform::log::info("told to exit");
+                loop.stop();
+            }
         });
     platform::handleTerminationSignals([&loop] { loop.stop(); });
+
+    std::unique_ptr<menuvia::service::HostWatch> watch;
+    if (const auto host = menuvia::service::hostApplicationIdentifier()) {
+        watch = std::make_unique<menuvia::service::HostWatch>(*host, kHostLookInterval, kHostGrace,
+                                                              [&loop] { loop.stop(); });
+        watch->start();
+    } else {
+        platform::log::info("not inside an application's plug-ins; nothing to watch");
+    }
     platform::log::info("running");
     loop.run();
     return 0;

@@ -5,10 +5,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "platform/bundle.h"
 #include "platform/log.h"
@@ -23,31 +26,44 @@ namespace {
 using namespace sim::services;
 using Clock = std::chrono::steady_clock;
 
-struct Declaration {
-    std::string bundlePath;
-    std::string port;
-    std::string message;
-    std::string userData;
-};
+using Declaration = ServiceDeclaration;
 
-std::optional<Declaration> declarationIn(const InstalledApplication& application,
-                                         const std::string& serviceName) {
-    const auto bundle = Bundle::atPath(application.path);
-    const Array* services = bundle ? bundle->infoDictionary()["NSServices"].array() : nullptr;
-    for (const Value& service : services ? *services : Array{}) {
-        if (service["NSMenuItem"]["default"].stringValue() == serviceName) {
-            return Declaration{application.path, service["NSPortName"].stringValue().value_or(""),
-                               service["NSMessage"].stringValue().value_or(""),
-                               service["NSUserData"].stringValue().value_or("")};
+Declaration declarationFrom(const Value& service, const std::string& bundlePath) {
+    return Declaration{service["NSMenuItem"]["default"].stringValue().value_or(""),
+                       service["NSMessage"].stringValue().value_or(""),
+                       service["NSPortName"].stringValue().value_or(""),
+                       service["NSUserData"].stringValue().value_or(""), bundlePath};
+}
+
+// The service bundles an application carries in its plug-ins folder, in name order; a bundle
+// reached under several names (symbolic links) counts once, under its own name.
+std::vector<std::string> serviceBundlesIn(const Bundle& application) {
+    std::vector<std::filesystem::path> entries;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(application.builtInPlugInsPath(), error)) {
+        if (entry.path().extension() == ".service") {
+            entries.push_back(entry.path());
         }
     }
-    return std::nullopt;
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> found;
+    for (const auto& entry : entries) {
+        const auto resolved = std::filesystem::weakly_canonical(entry, error);
+        const bool linkToAnother =
+            !error && resolved != entry &&
+            std::find(entries.begin(), entries.end(), resolved) != entries.end();
+        if (!linkToAnother) {
+            found.push_back(entry.string());
+        }
+    }
+    return found;
 }
 
 std::optional<Declaration> findDeclaration(const std::string& serviceName) {
-    for (const auto& application : Workspace::shared().installedApplications()) {
-        if (auto declaration = declarationIn(application, serviceName)) {
-            return declaration;
+    for (auto& declaration : declaredServices()) {
+        if (declaration.title == serviceName) {
+            return std::move(declaration);
         }
     }
     return std::nullopt;
@@ -125,23 +141,55 @@ std::optional<std::string> ask(int pid, const Declaration& declaration,
 
 }  // namespace
 
-bool performService(const std::string& serviceName, const Pasteboard& pasteboard, Seconds timeout) {
+std::vector<ServiceDeclaration> servicesDeclaredBy(const std::string& bundlePath) {
+    std::vector<ServiceDeclaration> found;
+    const auto bundle = Bundle::atPath(bundlePath);
+    const Array* services = bundle ? bundle->infoDictionary()["NSServices"].array() : nullptr;
+    for (const Value& service : services ? *services : Array{}) {
+        found.push_back(declarationFrom(service, bundlePath));
+    }
+    return found;
+}
+
+std::vector<ServiceDeclaration> declaredServices() {
+    std::vector<ServiceDeclaration> all;
+    const auto add = [&all](const std::string& bundlePath) {
+        auto declared = servicesDeclaredBy(bundlePath);
+        all.insert(all.end(), declared.begin(), declared.end());
+    };
+    for (const auto& application : Workspace::shared().installedApplications()) {
+        add(application.path);
+        if (const auto bundle = Bundle::atPath(application.path)) {
+            for (const auto& plugIn : serviceBundlesIn(*bundle)) {
+                add(plugIn);
+            }
+        }
+    }
+    return all;
+}
+
+bool performService(const ServiceDeclaration& declaration, const Pasteboard& pasteboard,
+                    Seconds timeout) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    const auto pid = providerProcess(declaration, deadline);
+    if (!pid) {
+        log::warning("Services: the provider of \"{}\" does not run", declaration.title);
+        return false;
+    }
+    const auto error = ask(*pid, declaration, pasteboard, deadline);
+    if (!error) {
+        log::warning("Services: \"{}\" did not answer", declaration.title);
+    }
+    return error && error->empty();
+}
+
+bool performService(const std::string& serviceName, const Pasteboard& pasteboard, Seconds timeout) {
     const auto declaration = findDeclaration(serviceName);
     if (!declaration) {
         log::warning("Services: no application offers \"{}\"", serviceName);
         return false;
     }
-    const auto pid = providerProcess(*declaration, deadline);
-    if (!pid) {
-        log::warning("Services: the provider of \"{}\" does not run", serviceName);
-        return false;
-    }
-    const auto error = ask(*pid, *declaration, pasteboard, deadline);
-    if (!error) {
-        log::warning("Services: \"{}\" did not answer", serviceName);
-    }
-    return error && error->empty();
+    return performService(*declaration, pasteboard, timeout);
 }
 
 }  // namespace platform::services

@@ -64,7 +64,11 @@ std::string perform(const Value& request) {
     if (handler == nullptr) {
         return "no handler for " + message + " at port " + port;
     }
-    Pasteboard pasteboard = Pasteboard::named(request[kPasteboardKey].stringValue().value_or(""));
+    const std::string pasteboardName = request[kPasteboardKey].stringValue().value_or("");
+    if (pasteboardName.empty()) {
+        return "a request for " + message + " without a pasteboard";
+    }
+    Pasteboard pasteboard = Pasteboard::named(pasteboardName);
     std::string error;
     (*handler)(pasteboard, request[kUserDataKey].stringValue().value_or(""), error);
     return error;

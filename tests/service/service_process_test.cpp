@@ -1,0 +1,206 @@
+// MenuviaService as a program: its ports, its one instance, its ends ("ExitService", a signal,
+// the death of MenuviaPro) and requests it cannot serve, each in a fresh session with a private
+// session bus.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/notify.h"
+#include "platform/pasteboard.h"
+#include "platform/services.h"
+#include "platform/sim/desktop/pasteboard_store.h"
+#include "platform/sim/desktop/state_store.h"
+#include "platform/sim/system/services_messages.h"
+#include "platform/sim/system/system_state.h"
+#include "platform/workspace.h"
+#include "tests/app/support/app_processes.h"
+#include "tests/platform/qrcode/qr_reader.h"
+
+namespace menuvia {
+namespace {
+
+using testing::ChildProcess;
+using testing::eventually;
+using testing::kProcessTimeout;
+
+constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
+constexpr std::chrono::milliseconds kSettleTime{700};
+constexpr unsigned kToEveryone = platform::DeliverImmediately | platform::PostToAllSessions;
+
+class ServiceProcessTest : public testing::AppProcessTest {
+  protected:
+    static std::string serviceBundle(const char* name = "MenuviaService.service") {
+        return bundlePath() + "/Contents/PlugIns/" + name;
+    }
+    static std::string serviceExecutable() {
+        return serviceBundle() + "/Contents/MacOS/MenuviaService";
+    }
+
+    // Starts the program directly and waits until it runs; its pid, or 0.
+    int startService() {
+        child_ = std::make_unique<ChildProcess>(serviceExecutable(), std::vector<std::string>{});
+        return waitForLog("MenuviaService", "running", child_->pid()) ? child_->pid() : 0;
+    }
+
+    // Waits until exactly one services program runs; its pid, or 0.
+    static int waitForOneService() {
+        int pid = 0;
+        eventually([&pid] {
+            const auto pids = runningPids(kServiceIdentifier);
+            pid = pids.size() == 1 ? pids.front() : 0;
+            return pid != 0;
+        });
+        return pid;
+    }
+
+    std::size_t serviceLogLines(int pid) const {
+        std::size_t count = 0;
+        for (const auto& line : logLines()) {
+            count += line.program == "MenuviaService" && line.pid == pid ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::unique_ptr<ChildProcess> child_;
+};
+
+TEST_F(ServiceProcessTest, ItsThreePortsAreRegisteredAndTheQRCodeComesBack) {
+    const int pid = startService();
+    ASSERT_NE(pid, 0);
+    const auto ports = platform::sim::system::readState(
+        [](const platform::Value& state) { return state[platform::sim::services::kPortsKey]; });
+    for (const char* port : {"TranslatebyBaidu", "TranslatebyGoogle", "ChangeToQRCode"}) {
+        EXPECT_EQ(ports[port].integerValue(), pid) << port;
+    }
+
+    const auto declared = platform::services::servicesDeclaredBy(serviceBundle());
+    const auto qr = std::find_if(declared.begin(), declared.end(),
+                                 [](const auto& d) { return d.port == "ChangeToQRCode"; });
+    ASSERT_NE(qr, declared.end());
+    auto request = platform::Pasteboard::withUniqueName();
+    request.setString("héllo 你好");
+    ASSERT_TRUE(platform::services::performService(*qr, request, platform::Seconds(20)));
+    request.release();
+    const auto png = platform::Pasteboard::general().data(platform::pasteboard_type::PNG);
+    ASSERT_TRUE(png);
+    const auto image = testing::decodePng(*png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(testing::readQrCode(*image), "héllo 你好");
+}
+
+TEST_F(ServiceProcessTest, BothPlugInNamesStartOneProgram) {
+    auto& workspace = platform::Workspace::shared();
+    ASSERT_TRUE(workspace.launchApplication(serviceBundle("MenuviaService Pro.service")));
+    const int first = waitForOneService();
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(waitForLog("MenuviaService", "running", first));
+    ASSERT_TRUE(workspace.launchApplication(serviceBundle("MenuviaService.service")));
+    ASSERT_TRUE(workspace.launchApplication(serviceBundle("MenuviaService Pro.service")));
+    std::this_thread::sleep_for(kSettleTime);
+    EXPECT_EQ(runningPids(kServiceIdentifier), std::vector<int>{first});
+
+    // Started by hand while it runs, the program leaves at once.
+    ChildProcess second(serviceExecutable(), {});
+    second.finish(kProcessTimeout);
+    EXPECT_EQ(second.exitStatus(), 0);
+    EXPECT_TRUE(findLog("MenuviaService", "already running", second.pid()).has_value());
+    for (const auto& line : logLines()) {
+        EXPECT_FALSE(line.pid == second.pid() && line.message == "running");
+    }
+    EXPECT_TRUE(processAlive(first));
+}
+
+TEST_F(ServiceProcessTest, OnlyExitServiceEndsItWithStatusZero) {
+    const int pid = startService();
+    ASSERT_NE(pid, 0);
+    auto& center = platform::DistributedNotificationCenter::shared();
+    for (const char* other :
+         {"exitservice", "ExitService ", "ExitServiceNow", "TellMenuviaToQuit"}) {
+        center.post(other, {}, {}, kToEveryone);
+    }
+    std::this_thread::sleep_for(kSettleTime);
+    ASSERT_TRUE(processAlive(pid));
+
+    center.post("ExitService", "any object", {}, kToEveryone);
+    child_->finish(kProcessTimeout);
+    EXPECT_EQ(child_->exitStatus(), 0);
+    EXPECT_TRUE(findLog("MenuviaService", "told to exit", pid).has_value());
+}
+
+TEST_F(ServiceProcessTest, ItEndsWhenMenuviaProDiesWithoutTellingIt) {
+    auto application = startMenuviaPro();
+    ASSERT_NE(waitUntilListening(), 0);
+    const int service = waitForOneService();
+    ASSERT_NE(service, 0);
+    ASSERT_TRUE(waitForLog("MenuviaService", "running", service));
+
+    ::kill(application->pid(), SIGKILL);
+    application->finish(kProcessTimeout);
+    EXPECT_TRUE(eventually([service] { return !processAlive(service); }));
+    EXPECT_TRUE(findLog("MenuviaService", "no longer runs", service).has_value());
+    EXPECT_FALSE(findLog("MenuviaService", "told to exit", service).has_value());
+}
+
+TEST_F(ServiceProcessTest, RequestsItCannotServeAreLoggedAndChangeNothing) {
+    const int pid = startService();
+    ASSERT_NE(pid, 0);
+    // A pasteboard whose file is not a property list.
+    const std::string broken = "broken-board";
+    const auto folder = platform::sim::pasteboardFolderFor(platform::sim::sessionStateFolder());
+    std::filesystem::create_directories(folder);
+    std::ofstream(platform::sim::pasteboardFile(folder, broken)) << "not a property list";
+
+    using namespace platform::sim::services;
+    const auto request = [](const char* port, const char* message, const std::string* board) {
+        platform::Value info;
+        info.set(kSessionKey, sessionName());
+        info.set(kPortKey, port);
+        info.set(kMessageKey, message);
+        if (board != nullptr) {
+            info.set(kPasteboardKey, *board);
+        }
+        info.set(kRequestKey, "r");
+        info.set(kReplyToKey, static_cast<std::int64_t>(::getpid()));
+        return info;
+    };
+    const std::string empty;
+    struct Case {
+        platform::Value info;
+        const char* what;
+    };
+    const std::vector<Case> cases{
+        {request("TranslatebyGoogle", "translatebyGoogle", nullptr), "no pasteboard"},
+        {request("TranslatebyGoogle", "translatebyGoogle", &empty), "empty pasteboard name"},
+        {request("TranslatebyBaidu", "translatebyBaidu", &broken), "not a property list"},
+        {request("ChangeToQRCode", "changeToQRCode", &broken), "not a property list"},
+        {request("NoSuchPort", "translatebyGoogle", &broken), "unknown port"},
+        {request("ChangeToQRCode", "noSuchMessage", &broken), "unknown message"},
+    };
+    const auto general = platform::Pasteboard::general().changeCount();
+    auto& center = platform::DistributedNotificationCenter::shared();
+    for (const auto& c : cases) {
+        const auto before = serviceLogLines(pid);
+        ASSERT_TRUE(center.postToProcess(pid, kPerformMessage, kObject, c.info)) << c.what;
+        EXPECT_TRUE(eventually([&] { return serviceLogLines(pid) > before; },
+                               std::chrono::milliseconds(5000)))
+            << c.what;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(serviceLogLines(pid), before + 1) << c.what;
+    }
+    EXPECT_TRUE(processAlive(pid));
+    EXPECT_TRUE(platform::desktop::openedItems().empty());
+    EXPECT_EQ(platform::Pasteboard::general().changeCount(), general);
+}
+
+}  // namespace
+}  // namespace menuvia
