@@ -113,13 +113,15 @@ std::shared_ptr<Button> SettingsLayout::boundSwitch(const char* title, const cha
     box->setState(standard.boolean(key) ? platform::ui::ControlState::On
                                         : platform::ui::ControlState::Off);
     std::string actionName = action != nullptr ? action : "";
-    box->setHandler([this, key = std::string(key), actionName](platform::ui::UiObject& sender) {
-        const auto& button = dynamic_cast<const Button&>(sender);
-        platform::Defaults::standard().set(key, button.isOn());
-        if (!actionName.empty()) {
-            c_.performAction(actionName, sender);
-        }
-    });
+    // The layout is gone once loaded: handlers hold the controller, never the layout.
+    box->setHandler(
+        [&controller = c_, key = std::string(key), actionName](platform::ui::UiObject& sender) {
+            const auto& button = dynamic_cast<const Button&>(sender);
+            platform::Defaults::standard().set(key, button.isOn());
+            if (!actionName.empty()) {
+                controller.performAction(actionName, sender);
+            }
+        });
     const std::weak_ptr<Button> weak = box;
     observers_.push_back(standard.observe(key, [weak](std::string_view, const platform::Value& v) {
         if (auto shown = weak.lock()) {
@@ -197,10 +199,10 @@ std::shared_ptr<View> SettingsLayout::copyToPage() {
     // Chooses the folder of the selected row: the button carries that row as its tag.
     auto choose = std::make_shared<Button>(Rect{}, platform::localizedString("Choose Folder"));
     const std::weak_ptr<TableView> table = c_.copyFilesToTableView;
-    choose->setHandler([this, table](platform::ui::UiObject& sender) {
+    choose->setHandler([&controller = c_, table](platform::ui::UiObject& sender) {
         if (auto shown = table.lock(); shown && shown->selectedRow() >= 0) {
             sender.setTag(shown->selectedRow());
-            c_.selectPath(sender);
+            controller.selectPath(sender);
         }
     });
     page.place(choose);

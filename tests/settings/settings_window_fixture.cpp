@@ -1,5 +1,9 @@
 #include "tests/settings/settings_window_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "app/constants.h"
 #include "app/entry.h"
 #include "platform/defaults.h"
@@ -19,6 +23,26 @@ SettingsWindowTest::SettingsWindowTest() {
 
 SettingsWindowTest::~SettingsWindowTest() {
     window_.reset();
+}
+
+void SettingsWindowTest::useTranslatingBundle(const std::string& strings) {
+    namespace fs = std::filesystem;
+    const fs::path built = MENUVIA_BUNDLE_DIR;
+    const fs::path copy = session_.root() / "Translated" / "MenuviaPro.app";
+    fs::create_directories(copy / "Contents" / "Resources" / "en.lproj");
+    for (const auto& entry : fs::directory_iterator(built / "Contents")) {
+        if (entry.path().filename() != "Resources") {
+            fs::create_symlink(entry.path(), copy / "Contents" / entry.path().filename());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(built / "Contents" / "Resources")) {
+        if (entry.path().filename() != "en.lproj") {
+            fs::create_symlink(entry.path(),
+                               copy / "Contents" / "Resources" / entry.path().filename());
+        }
+    }
+    std::ofstream(copy / "Contents" / "Resources" / "en.lproj" / "Localizable.strings") << strings;
+    ::setenv("MENUVIA_MAIN_BUNDLE", copy.c_str(), 1);
 }
 
 platform::Array& SettingsWindowTest::working(RuleKind kind) {

@@ -50,6 +50,10 @@ class SettingsWindowTest : public CommandTest {
     }
     platform::ui::View* cellView(RuleKind kind, const std::string& column, int row);
 
+    // From now on the main bundle is a copy of the built one whose string table holds these
+    // entries ("key" = "value"; lines), so localized texts differ from their keys.
+    void useTranslatingBundle(const std::string& strings);
+
     static std::string templateFolder();
     static std::string othersIconFolder();
     static std::string functionIconFolder();
