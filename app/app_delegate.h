@@ -4,6 +4,7 @@
 // every file command, the action dispatch and the pop-up trigger are defined. Each group of
 // operations lives in its own source file next to this one.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ class Window;
 namespace menuvia {
 
 class GrantKeeper;
+class PopUpTrigger;
 
 // A command request: "Action" names the command, the other keys carry its arguments.
 using ActionDictionary = platform::Value;
@@ -95,6 +97,12 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     void startCGEvent();
     void stopCGEvent();
     void distribute_notif(const platform::Notification& notification);
+    // The Finder-selection capture for the Finder window or desktop the click was over.
+    void willPopupMenu(const platform::Value& clickedWindowInfo);
+    // A left click posted to one window of one process.
+    void clickWindowID(std::uint32_t windowID, std::int32_t pid);
+    // The trigger's tap and its process-wide state (made on first use).
+    PopUpTrigger& popUpTrigger();
 
     // Outlets of the main interface (app/main_interface.h makes them).
     std::shared_ptr<platform::ui::Window> prefswindow;
@@ -163,6 +171,7 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     // The new-file save panel of the latest run and its formats, which its pop-up's action needs.
     std::vector<std::string> createNewFileFormats_;
     std::shared_ptr<platform::ui::SavePanel> createNewFileSavePanel_;
+    std::shared_ptr<PopUpTrigger> popUpTrigger_;
 };
 
 }  // namespace menuvia

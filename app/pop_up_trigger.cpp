@@ -1,19 +1,26 @@
+#include "menu/pop_up_trigger.h"
 #include "app/app_delegate.h"
-#include "app/not_available.h"
 #include "platform/notify.h"
 
 namespace menuvia {
 
+PopUpTrigger& AppDelegate::popUpTrigger() {
+    if (!popUpTrigger_) {
+        popUpTrigger_ = std::make_shared<PopUpTrigger>(*this);
+    }
+    return *popUpTrigger_;
+}
+
 void AppDelegate::startCGEvent() {
-    notAvailableYet("the pop-up trigger");
+    popUpTrigger().startCGEvent();
 }
 
 void AppDelegate::stopCGEvent() {
-    notAvailableYet("the pop-up trigger");
+    popUpTrigger().stopCGEvent();
 }
 
 void AppDelegate::distribute_notif(const platform::Notification& notification) {
-    notAvailableYet("the pop-up trigger's handling of " + notification.name);
+    popUpTrigger().distribute_notif(notification);
 }
 
 }  // namespace menuvia

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/value.h"
@@ -52,6 +53,17 @@ class Pasteboard {
     std::vector<std::string> urls() const;
     // Every item's file URL in item order.
     std::vector<std::string> fileURLs() const;
+
+    // One item's typed data, in the order written.
+    struct Item {
+        std::vector<std::pair<std::string, Data>> entries;
+        friend bool operator==(const Item&, const Item&) = default;
+    };
+    // Every item with all its data: what a program takes aside to put back later.
+    std::vector<Item> items() const;
+    // Clears the pasteboard (a new owner) and writes these items in one step, so no reader
+    // sees it half restored. False when the pasteboard cannot be written.
+    bool replaceItems(const std::vector<Item>& items);
     // The types of the first item.
     std::vector<std::string> types() const;
     std::size_t itemCount() const;

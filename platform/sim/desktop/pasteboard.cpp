@@ -109,6 +109,24 @@ std::vector<std::string> Pasteboard::fileURLs() const {
     return found;
 }
 
+std::vector<Pasteboard::Item> Pasteboard::items() const {
+    std::vector<Item> found;
+    for (auto& item : sim::readPasteboard(folder(), name_).items) {
+        found.push_back({std::move(item.entries)});
+    }
+    return found;
+}
+
+bool Pasteboard::replaceItems(const std::vector<Item>& items) {
+    return sim::updatePasteboard(folder(), name_, [&](sim::PasteboardContents& contents) {
+        ++contents.changeCount;
+        contents.items.clear();
+        for (const auto& item : items) {
+            contents.items.push_back({item.entries});
+        }
+    });
+}
+
 std::vector<std::string> Pasteboard::types() const {
     std::vector<std::string> found;
     const auto contents = sim::readPasteboard(folder(), name_);

@@ -10,6 +10,7 @@
 
 #include "app/constants.h"
 #include "app/updater.h"
+#include "menu/pop_up_trigger.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
 #include "platform/input.h"
@@ -278,10 +279,9 @@ TEST_P(AccessibilityTest, WithoutTrustThePopUpMenuIsSwitchedOffElseItsTapStarts)
     platform::desktop::setAccessibilityTrusted(platform::desktop::currentProgramIdentity(),
                                                state.trusted);
     standard().set("enableMenuviaContextMenu", state.enabled);
-    platform::log::Capture log;
-    launch();
+    auto& launched = launch();
     EXPECT_EQ(standard().boolean("enableMenuviaContextMenu"), state.enabledAfter);
-    EXPECT_EQ(log.contains("the pop-up trigger"), state.tapStarted);
+    EXPECT_EQ(launched.popUpTrigger().tapEnabled(), state.tapStarted);
     EXPECT_EQ(platform::desktop::accessibilityPromptCount(), 0) << "the system never prompts";
 }
 

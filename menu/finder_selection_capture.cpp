@@ -1,0 +1,211 @@
+#include "menu/finder_selection_capture.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/access/grant_keeper.h"
+#include "app/app_delegate.h"
+#include "app/util/alert_volume.h"
+#include "app/util/synthetic_input.h"
+#include "app/util/window_lookup.h"
+#include "menu/finder_answer.h"
+#include "menu/pop_up_constants.h"
+#include "menu/pop_up_trigger.h"
+#include "platform/defaults.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/pasteboard.h"
+#include "platform/runloop.h"
+#include "platform/task.h"
+#include "platform/ui/application.h"
+#include "platform/workspace.h"
+
+namespace menuvia {
+namespace {
+
+// What one capture carries from its start on the main thread to its worker and back.
+struct CaptureRun {
+    bool atDesktop = false;
+    std::shared_ptr<CaptureFlags> flags;
+    std::weak_ptr<PopUpTrigger> trigger;
+    platform::Defaults* groupDefaults = nullptr;
+    // The general pasteboard as the user left it, and its change count once cleared for Finder.
+    std::vector<platform::Pasteboard::Item> previousContents;
+    std::int64_t clearedChangeCount = 0;
+};
+
+void activateThisApplication() {
+    platform::ui::Application::shared().activate(true);
+    platform::Workspace::shared().activateCurrentApplication();
+}
+
+// Command-C first: with nothing selected it only sounds the alert, which marks the click as one
+// on empty space; with a selection it copies the items, and the copy-as-pathname answer that
+// Finder gives next replaces them, so the last change of the pasteboard is always the paths.
+void postCopyPathShortcuts(bool atDesktop) {
+    if (!atDesktop) {
+        postKeyStroke(platform::keycode::C, kCommandFlags);
+    }
+    postKeyStroke(platform::keycode::C, kCommandOptionFlags);
+}
+
+// The text Finder answered with: the first text after the clearing that is a list of paths,
+// else the last text seen; nothing when the pasteboard never changed or never held text. A
+// writer clears before it writes, so once the pasteboard has changed every read looks again.
+std::optional<std::string> pollForFinderAnswer(std::int64_t clearedChangeCount) {
+    auto pasteboard = platform::Pasteboard::general();
+    std::optional<std::string> latest;
+    for (int read = 0; read < kPasteboardPollCount; ++read) {
+        platform::sleepFor(kPasteboardPollInterval);
+        if (pasteboard.changeCount() == clearedChangeCount) {
+            continue;
+        }
+        if (auto text = pasteboard.string()) {
+            latest = std::move(text);
+            if (!absolutePathLines(*latest).empty()) {
+                break;
+            }
+        }
+    }
+    return latest;
+}
+
+void restoreAlertVolume(PopUpTrigger& trigger) {
+    if (auto saved = trigger.knownSavedAlertVolume()) {
+        setAlertVolume(static_cast<float>(*saved));
+    }
+    trigger.holdingVolumeLowered = false;
+}
+
+void popupCustomMenuWithPaths(PopUpTrigger& trigger, const std::vector<std::string>& paths,
+                              bool atDesktop) {
+    if (atDesktop) {
+        trigger.beepFlag = paths.size() == 1 && paths.front() == trigger.delegate().realDesktopPath;
+    }
+    restoreAlertVolume(trigger);
+    if (trigger.presentMenu) {
+        trigger.presentMenu(paths, trigger.beepFlag);
+    }
+}
+
+// On the main queue: the capture's end without a menu.
+void endWithoutMenu(const std::weak_ptr<PopUpTrigger>& weak) {
+    platform::RunLoop::main().post([weak] {
+        if (auto trigger = weak.lock()) {
+            restoreAlertVolume(*trigger);
+        }
+    });
+}
+
+std::optional<std::vector<std::string>> pathsOfAnswer(const std::optional<std::string>& answer) {
+    if (!answer) {
+        platform::log::info("Finder copied no text within {} reads of the pasteboard",
+                            kPasteboardPollCount);
+        return std::nullopt;
+    }
+    if (!isValidUtf8(*answer)) {
+        platform::log::warning("Finder's copied text is not UTF-8; no menu");
+        return std::nullopt;
+    }
+    auto paths = absolutePathLines(*answer);
+    if (paths.empty()) {
+        platform::log::info("Finder's copied text holds no path; no menu");
+        return std::nullopt;
+    }
+    return paths;
+}
+
+// On a global queue: wait for Finder's answer, give the user's clipboard back, end the busy
+// time, then hand the paths to the main queue.
+void copySelectionPathsFromFinder(const std::shared_ptr<CaptureRun>& run) {
+    const auto answer = pollForFinderAnswer(run->clearedChangeCount);
+    platform::Pasteboard::general().replaceItems(run->previousContents);
+    run->flags->busy = false;
+    run->groupDefaults->set(kTemporaryUsePasteboardKey, false);
+
+    auto paths = pathsOfAnswer(answer);
+    if (!paths) {
+        endWithoutMenu(run->trigger);
+        return;
+    }
+    platform::RunLoop::main().postAfter(
+        kMenuDelay, [weak = run->trigger, paths = std::move(*paths), atDesktop = run->atDesktop] {
+            if (auto trigger = weak.lock()) {
+                popupCustomMenuWithPaths(*trigger, paths, atDesktop);
+            }
+        });
+}
+
+void prepareFinderForSelectionCopy(AppDelegate& delegate, const platform::Value& clicked) {
+    PopUpTrigger& trigger = delegate.popUpTrigger();
+    trigger.flags->busy = true;
+    delegate.groupDefaults.remove(kSelectedFilesKey);
+    delegate.groupDefaults.set(kTemporaryUsePasteboardKey, true);
+
+    auto run = std::make_shared<CaptureRun>();
+    run->atDesktop = clicked[kClickAtDesktopKey].boolValue();
+    run->flags = trigger.flags;
+    run->trigger = trigger.weak_from_this();
+    run->groupDefaults = &delegate.groupDefaults;
+
+    if (run->atDesktop) {
+        activateThisApplication();
+        postLeftClick();
+    } else {
+        if (trigger.knownSavedAlertVolume()) {
+            setAlertVolume(kLoweredAlertVolume);
+            trigger.holdingVolumeLowered = true;
+        }
+        if (clicked[kClickedWindowNumberKey].integerValue() != 1) {
+            activateThisApplication();
+            delegate.clickWindowID(
+                static_cast<std::uint32_t>(clicked[kClickedWindowIdKey].integerValue()),
+                static_cast<std::int32_t>(clicked[kClickedPidKey].integerValue()));
+        }
+        const auto opened = platform::runTask("/usr/bin/open", {"-b", "com.apple.finder"});
+        if (!opened.succeeded()) {
+            platform::log::warning("could not bring Finder forward: {}", opened.launchError);
+        }
+    }
+
+    // Cleared before any key can reach Finder, so that however fast Finder answers, the answer
+    // is never wiped.
+    auto pasteboard = platform::Pasteboard::general();
+    run->previousContents = pasteboard.items();
+    run->clearedChangeCount = pasteboard.clearContents();
+    platform::RunLoop::main().post(
+        [atDesktop = run->atDesktop] { postCopyPathShortcuts(atDesktop); });
+    platform::dispatchGlobal([run] { copySelectionPathsFromFinder(run); });
+}
+
+}  // namespace
+
+void AppDelegate::willPopupMenu(const platform::Value& clickedWindowInfo) {
+    PopUpTrigger& trigger = popUpTrigger();
+    // Busy from here on: a click while the access panel is up starts nothing.
+    if (trigger.flags->busy.exchange(true)) {
+        return;
+    }
+    trigger.beepFlag = false;
+    const bool granted = sharedGrantKeeper->accessFilePath(
+        realLibraryPath, true, [&] { prepareFinderForSelectionCopy(*this, clickedWindowInfo); });
+    if (!granted) {
+        trigger.flags->busy = false;
+    }
+}
+
+void AppDelegate::clickWindowID(std::uint32_t windowID, std::int32_t pid) {
+    for (const bool down : {true, false}) {
+        auto click = platform::Event::mouse(
+            down ? platform::EventType::LeftMouseDown : platform::EventType::LeftMouseUp, {0, 0},
+            platform::mouse_button::Left);
+        click.setIntegerField(platform::event_field::ClickState, down ? 1 : 0);
+        click.setIntegerField(platform::event_field::TargetWindowNumber, windowID);
+        platform::postEventToProcess(pid, std::move(click));
+    }
+}
+
+}  // namespace menuvia
