@@ -1,6 +1,7 @@
 // Commands on the selected items: custom icons from the icon list, links on the Desktop,
 // folders named after files, AirDrop, and pinning pictures with Glimpsa.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/access/grant_keeper.h"
+#include "app/access/granted_items.h"
 #include "app/action_dictionary.h"
 #include "app/app_delegate.h"
 #include "app/util/paths.h"
@@ -161,12 +163,19 @@ void AppDelegate::sendFilesByAirDrop(const ActionDictionary& action) {
         return;
     }
     const auto urls = urlsOfFileUrlList(*action["SelectedFilesUrl"].string());
-    sharedGrantKeeper->accessFilePath(parentFolder(paths->front()), true, [&] {
-        if (auto service =
-                platform::SharingService::named(platform::kSharingServiceSendViaAirDrop)) {
-            service->perform(urls);
+    const auto granted = grantedItems(*sharedGrantKeeper, *paths, GrantedPlace::Folder);
+    std::vector<std::string> shared;
+    for (std::size_t i = 0; i < granted.size() && i < urls.size(); ++i) {
+        if (granted[i]) {
+            shared.push_back(urls[i]);
         }
-    });
+    }
+    if (shared.empty()) {
+        return;
+    }
+    if (auto service = platform::SharingService::named(platform::kSharingServiceSendViaAirDrop)) {
+        service->perform(shared);
+    }
 }
 
 void AppDelegate::pinbyGlimpsa(const ActionDictionary& action) {
@@ -175,22 +184,24 @@ void AppDelegate::pinbyGlimpsa(const ActionDictionary& action) {
         return;
     }
     const auto urls = urlsOfFileUrlList(*action["SelectedFilesUrl"].string());
+    const auto granted = grantedItems(*sharedGrantKeeper, *paths, GrantedPlace::Item);
+    if (std::find(granted.begin(), granted.end(), true) == granted.end()) {
+        return;
+    }
+    std::vector<std::string> pictures;
+    for (std::size_t i = 0; i < granted.size() && i < urls.size(); ++i) {
+        if (granted[i] && isImageFile((*paths)[i])) {
+            pictures.push_back(urls[i]);
+        }
+    }
     auto pasteboard = platform::Pasteboard::drag();
-    sharedGrantKeeper->accessFilePath(paths->front(), true, [&] {
-        std::vector<std::string> pictures;
-        for (std::size_t i = 0; i < paths->size() && i < urls.size(); ++i) {
-            if (isImageFile((*paths)[i])) {
-                pictures.push_back(urls[i]);
-            }
-        }
-        pasteboard.clearContents();
-        if (!pasteboard.writeURLs(pictures)) {
-            return;
-        }
-        platform::DistributedNotificationCenter::shared().post(
-            kPinFromPasteboardNotification, {}, {},
-            platform::DeliverImmediately | platform::PostToAllSessions);
-    });
+    pasteboard.clearContents();
+    if (!pasteboard.writeURLs(pictures)) {
+        return;
+    }
+    platform::DistributedNotificationCenter::shared().post(
+        kPinFromPasteboardNotification, {}, {},
+        platform::DeliverImmediately | platform::PostToAllSessions);
 }
 
 }  // namespace menuvia

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/action_dictionary.h"
 #include "platform/desktop.h"
 #include "platform/notify.h"
 #include "platform/pasteboard.h"
@@ -93,20 +94,33 @@ TEST_F(FolderByNameTest, RefusedAccessSoundsTheFailure) {
 
 class AirDropTest : public CommandTest {};
 
-// One grant, of the first item's folder, is enough to hand every item to the service.
-TEST_F(AirDropTest, AllItemsAreSharedWithTheFirstFoldersGrant) {
+// Every item's folder is checked, not only the first one's: an item whose folder the person
+// does not grant is left out, and with none granted nothing is shared.
+TEST_F(AirDropTest, OnlyItemsWhoseFolderIsGrantedAreShared) {
     const std::string first = writeFile("One/a.txt");
     const std::string second = writeFile("Two/b.txt");
+    const std::string third = writeFile("One/c.txt");
     grant(inHome("One"));
     enterSandbox();
-    const std::string list = fileUrlList({first, second}, true);
+    const std::string list = fileUrlList({first, second, third}, true);
+    const auto urls = urlsOfFileUrlList(list);
+    user().expectOpenPanel().cancel();
     app().sendFilesByAirDrop(selectionRequest("sendFileByAirDrop", list));
-    const auto shared = platform::desktop::sharedItems();
+    auto shared = platform::desktop::sharedItems();
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(shared.front().service, platform::kSharingServiceSendViaAirDrop);
-    const auto bar = list.find('|');
-    EXPECT_EQ(shared.front().items,
-              (std::vector<std::string>{list.substr(0, bar), list.substr(bar + 1)}));
+    EXPECT_EQ(shared.front().items, (std::vector<std::string>{urls[0], urls[2]}));
+
+    expectAccessPanelChoosing(inHome("Two"));
+    app().sendFilesByAirDrop(selectionRequest("sendFileByAirDrop", list));
+    shared = platform::desktop::sharedItems();
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(shared.back().items, urls);
+
+    user().expectOpenPanel().cancel();
+    app().sendFilesByAirDrop(
+        selectionRequest("sendFileByAirDrop", fileUrlList({writeFile("Three/d.txt")})));
+    EXPECT_EQ(platform::desktop::sharedItems().size(), 2u);
 }
 
 class PinTest : public CommandTest {
@@ -139,6 +153,21 @@ TEST_F(PinTest, OnlyThePicturesGoToTheDragPasteboard) {
     platform::RunLoop::main().drain();
     EXPECT_EQ(platform::Pasteboard::drag().urls(),
               std::vector<std::string>{list.substr(list.find('|') + 1)});
+    EXPECT_EQ(posted_, 1);
+}
+
+// Each picture is checked on its own: one the person does not grant never reaches the pasteboard.
+TEST_F(PinTest, APictureWithoutAGrantIsLeftOut) {
+    const std::string granted = writeFile("Work/shot.png");
+    const std::string other = writeFile("Elsewhere/secret.png");
+    grant(inHome("Work"));
+    enterSandbox();
+    const std::string list = fileUrlList({granted, other}, true);
+    user().expectOpenPanel().cancel();
+    app().pinbyGlimpsa(selectionRequest("pinbyGlimpsa", list));
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(platform::Pasteboard::drag().urls(),
+              std::vector<std::string>{urlsOfFileUrlList(list).front()});
     EXPECT_EQ(posted_, 1);
 }
 
