@@ -10,7 +10,7 @@ packages=(
   libheif-dev libstb-dev libqrencode-dev libzxing-dev libssl-dev
   libsndfile1-dev libao-dev espeak-ng
   libcli11-dev libfmt-dev libspdlog-dev
-  icnsutils pngcheck
+  icnsutils pngcheck qrencode
 )
 
 if [ "$(id -u)" -ne 0 ]; then
