@@ -4,6 +4,7 @@
 
 #include "platform/bundle.h"
 #include "platform/log.h"
+#include "platform/notify.h"
 #include "platform/path.h"
 #include "platform/workspace.h"
 
@@ -39,13 +40,19 @@ HostWatch::~HostWatch() {
 }
 
 void HostWatch::start() {
+    onBus_ = platform::DistributedNotificationCenter::shared().connectedToBus();
     look();
     timer_ = platform::RunLoop::main().scheduleTimer(interval_, true, [this] { look(); });
 }
 
 void HostWatch::look() {
-    if (!platform::Workspace::shared().runningApplications(hostIdentifier_).empty()) {
-        seen_ = true;
+    if (onBus_ && !platform::DistributedNotificationCenter::shared().connectedToBus()) {
+        end("the session bus is gone");
+        return;
+    }
+    if (hostIdentifier_.empty() ||
+        !platform::Workspace::shared().runningApplications(hostIdentifier_).empty()) {
+        seen_ = !hostIdentifier_.empty();
         absentFor_ = platform::Seconds(0);
         return;
     }
@@ -54,11 +61,17 @@ void HostWatch::look() {
     }
     absentFor_ += interval_;
     if (absentFor_ >= grace_) {
-        platform::log::info("{} no longer runs", hostIdentifier_);
+        end(hostIdentifier_ + " no longer runs");
+    }
+}
+
+void HostWatch::end(const std::string& why) {
+    platform::log::info("{}", why);
+    if (timer_) {
         platform::RunLoop::main().cancelTimer(*timer_);
         timer_.reset();
-        onGone_();
     }
+    onGone_();
 }
 
 }  // namespace menuvia::service

@@ -3,6 +3,7 @@
 // gone without saying so, or until it is asked to stop from outside.
 
 #include <memory>
+#include <string>
 
 #include "platform/bundle.h"
 #include "platform/log.h"
@@ -41,14 +42,13 @@ int main(int argc, char** argv) {
         });
     platform::handleTerminationSignals([&loop] { loop.stop(); });
 
-    std::unique_ptr<menuvia::service::HostWatch> watch;
-    if (const auto host = menuvia::service::hostApplicationIdentifier()) {
-        watch = std::make_unique<menuvia::service::HostWatch>(*host, kHostLookInterval, kHostGrace,
-                                                              [&loop] { loop.stop(); });
-        watch->start();
-    } else {
-        platform::log::info("not inside an application's plug-ins; nothing to watch");
+    const auto host = menuvia::service::hostApplicationIdentifier();
+    if (!host) {
+        platform::log::info("not inside an application's plug-ins; no application to watch");
     }
+    menuvia::service::HostWatch watch(host.value_or(""), kHostLookInterval, kHostGrace,
+                                      [&loop] { loop.stop(); });
+    watch.start();
     platform::log::info("running");
     loop.run();
     return 0;

@@ -151,6 +151,19 @@ TEST_F(ServiceProcessTest, ItEndsWhenMenuviaProDiesWithoutTellingIt) {
     EXPECT_FALSE(findLog("MenuviaService", "told to exit", service).has_value());
 }
 
+TEST_F(ServiceProcessTest, ItEndsWithItsSessionBus) {
+    auto bus = std::make_unique<testing::PrivateSessionBus>();
+    if (!bus->running()) {
+        GTEST_SKIP() << "no session bus: " << bus->failure();
+    }
+    const int pid = startService();
+    ASSERT_NE(pid, 0);
+    bus.reset();  // the session ends: nothing could tell the program to exit any more
+    child_->finish(kProcessTimeout);
+    EXPECT_EQ(child_->exitStatus(), 0);
+    EXPECT_TRUE(findLog("MenuviaService", "the session bus is gone", pid).has_value());
+}
+
 TEST_F(ServiceProcessTest, RequestsItCannotServeAreLoggedAndChangeNothing) {
     const int pid = startService();
     ASSERT_NE(pid, 0);

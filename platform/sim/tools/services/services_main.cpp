@@ -76,6 +76,14 @@ std::optional<services::ServiceDeclaration> findService(const Options& options) 
     return std::nullopt;
 }
 
+std::string wholePath(const std::string& path) {
+    std::string whole = std::filesystem::absolute(path).lexically_normal().string();
+    while (whole.size() > 1 && whole.back() == '/') {
+        whole.pop_back();
+    }
+    return whole;
+}
+
 void registerProviders(Options& options) {
     if (options.providers.empty()) {
         const auto beside = platform::toolsFolder().parent_path() / "MenuviaPro.app";
@@ -110,8 +118,7 @@ int perform(const Options& options) {
         input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
         // The provider runs elsewhere: only a whole path names the item meant.
-        input = options.text ? *options.text
-                             : std::filesystem::absolute(*options.path).lexically_normal().string();
+        input = options.text ? *options.text : wholePath(*options.path);
     }
     auto pasteboard = platform::Pasteboard::withUniqueName();
     pasteboard.clearContents();
