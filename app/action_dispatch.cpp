@@ -2,7 +2,6 @@
 // Finder extension's notification, the request it leaves for the next launch, and an opened
 // property-list file.
 
-#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -28,177 +27,86 @@ constexpr const char* kQuitNotification = "TellMenuviaToQuit";
 
 enum class Match { Is, BeginsWith };
 
-// One row of the dispatch table: how "Action" is tested, the handler's selector, the keys the
-// handler cannot do without (each a non-empty text, "Tag" a number) and the handler.
+// One row of the dispatch table: how "Action" is tested, the keys the handler cannot do without
+// (each a non-empty text, "Tag" a number) and the operation that carries the command out.
 struct Command {
     std::string_view name;
-    std::string_view handler;
     Match match;
     std::vector<std::string_view> requiredKeys;
-    std::function<void(AppDelegate&, const ActionDictionary&)> run;
+    DispatchedCommand command;
 };
+
+DispatchedCommand plain(void (AppDelegate::*handler)(const ActionDictionary&)) {
+    return {.handler = handler};
+}
+
+DispatchedCommand flagged(void (AppDelegate::*handler)(const ActionDictionary&, bool), bool flag) {
+    return {.flaggedHandler = handler, .flag = flag};
+}
 
 // Rows are tested in this order; the first that matches decides. The two prefix rows come before
 // the exact names that follow them, none of which begins with either prefix.
 const std::vector<Command>& commands() {
     using A = AppDelegate;
-    using D = ActionDictionary;
     static const std::vector<Command> table = {
-        {"createNewFile",
-         "createNewFile:",
-         Match::Is,
-         {"Path", "Tag"},
-         [](A& a, const D& d) { a.createNewFile(d); }},
-        {"copyFilesTo",
-         "sendFilesTo:isCopy: YES",
-         Match::Is,
-         {"SelectedFilesUrl", "ToPath"},
-         [](A& a, const D& d) { a.sendFilesTo(d, true); }},
-        {"moveFilesTo",
-         "sendFilesTo:isCopy: NO",
-         Match::Is,
-         {"SelectedFilesUrl", "ToPath"},
-         [](A& a, const D& d) { a.sendFilesTo(d, false); }},
+        {"createNewFile", Match::Is, {"Path", "Tag"}, plain(&A::createNewFile)},
+        {"copyFilesTo", Match::Is, {"SelectedFilesUrl", "ToPath"}, flagged(&A::sendFilesTo, true)},
+        {"moveFilesTo", Match::Is, {"SelectedFilesUrl", "ToPath"}, flagged(&A::sendFilesTo, false)},
         {"copyFilesToCustom",
-         "sendFilesToCustom:isCopy: YES",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.sendFilesToCustom(d, true); }},
+         flagged(&A::sendFilesToCustom, true)},
         {"moveFilesToCustom",
-         "sendFilesToCustom:isCopy: NO",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.sendFilesToCustom(d, false); }},
-        {"customIcon",
-         "customIcon:",
-         Match::Is,
-         {"Tag", "SelectedFilesUrl"},
-         [](A& a, const D& d) { a.customIcon(d); }},
-        {"cancelCustomIcon",
-         "cancelCustomIcon:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.cancelCustomIcon(d); }},
-        {"openCommonPath",
-         "executeAction:",
-         Match::Is,
-         {"Path"},
-         [](A& a, const D& d) { a.openCommonPath(d); }},
-        {"cutSelectedFiles",
-         "cutSelectedFiles:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.cutSelectedFiles(d); }},
-        {"pasteSelectedFiles",
-         "pasteSelectedFiles:",
-         Match::Is,
-         {"CuttingFilesURL"},
-         [](A& a, const D& d) { a.pasteSelectedFiles(d); }},
+         flagged(&A::sendFilesToCustom, false)},
+        {"customIcon", Match::Is, {"Tag", "SelectedFilesUrl"}, plain(&A::customIcon)},
+        {"cancelCustomIcon", Match::Is, {"SelectedFilesUrl"}, plain(&A::cancelCustomIcon)},
+        {"openCommonPath", Match::Is, {"Path"}, plain(&A::openCommonPath)},
+        {"cutSelectedFiles", Match::Is, {"SelectedFilesUrl"}, plain(&A::cutSelectedFiles)},
+        {"pasteSelectedFiles", Match::Is, {"CuttingFilesURL"}, plain(&A::pasteSelectedFiles)},
         {"hiddenSelectedFiles",
-         "hiddenSelectedFiles:isHidden: YES",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.hiddenSelectedFiles(d, true); }},
+         flagged(&A::hiddenSelectedFiles, true)},
         {"unHiddenSelectedFiles",
-         "hiddenSelectedFiles:isHidden: NO",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.hiddenSelectedFiles(d, false); }},
+         flagged(&A::hiddenSelectedFiles, false)},
         {"deleteDirectlySelectedFiles",
-         "deleteDirectlySelectedFiles:",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.deleteDirectlySelectedFiles(d); }},
-        {"hiddenAllFilesInPath",
-         "hiddenAllFilesInPath:isHidden: YES",
-         Match::Is,
-         {"Path"},
-         [](A& a, const D& d) { a.hiddenAllFilesInPath(d, true); }},
-        {"unhiddenAllFilesInPath",
-         "hiddenAllFilesInPath:isHidden: NO",
-         Match::Is,
-         {"Path"},
-         [](A& a, const D& d) { a.hiddenAllFilesInPath(d, false); }},
-        {"visibleInvisibleHiddenFiles",
-         "visibleInvisibleHiddenFiles:",
-         Match::Is,
-         {},
-         [](A& a, const D& d) { a.visibleInvisibleHiddenFiles(d); }},
-        {"openFileIn",
-         "openFile:inPath:withAppName:",
-         Match::BeginsWith,
-         {"Path"},
-         [](A& a, const D& d) { a.openInStep(d, *d["Action"].string()); }},
-        {"openIn",
-         "openFile:inPath:withAppName:",
-         Match::BeginsWith,
-         {"Path"},
-         [](A& a, const D& d) { a.openInStep(d, *d["Action"].string()); }},
-        {"pinbyGlimpsa",
-         "pinbyGlimpsa:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.pinbyGlimpsa(d); }},
-        {"convertToWebp",
-         "convertToWebp:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.convertToWebp(d); }},
-        {"convertToJPG",
-         "convertToJPG:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.convertToJPG(d); }},
-        {"convertToPNG",
-         "convertToPNG:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.convertToPNG(d); }},
-        {"addToCommonPath",
-         "addToCommonPath:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.addToCommonPath(d); }},
-        {"imageToIcnsForMac",
-         "imageToIcnsForMac:",
-         Match::Is,
-         {"File"},
-         [](A& a, const D& d) { a.imageToIcnsForMac(d); }},
-        {"imageToIconSetForMac",
-         "imageToIconSetForMac:",
-         Match::Is,
-         {"File"},
-         [](A& a, const D& d) { a.imageToIconSetForMac(d); }},
-        {"imageToIconSetForiOS",
-         "imageToIconSetForiOS:",
-         Match::Is,
-         {"File"},
-         [](A& a, const D& d) { a.imageToIconSetForiOS(d); }},
+         plain(&A::deleteDirectlySelectedFiles)},
+        {"hiddenAllFilesInPath", Match::Is, {"Path"}, flagged(&A::hiddenAllFilesInPath, true)},
+        {"unhiddenAllFilesInPath", Match::Is, {"Path"}, flagged(&A::hiddenAllFilesInPath, false)},
+        {"visibleInvisibleHiddenFiles", Match::Is, {}, plain(&A::visibleInvisibleHiddenFiles)},
+        {"openFileIn", Match::BeginsWith, {"Path"}, plain(&A::openInStep)},
+        {"openIn", Match::BeginsWith, {"Path"}, plain(&A::openInStep)},
+        {"pinbyGlimpsa", Match::Is, {"SelectedFilesUrl"}, plain(&A::pinbyGlimpsa)},
+        {"convertToWebp", Match::Is, {"SelectedFilesUrl"}, plain(&A::convertToWebp)},
+        {"convertToJPG", Match::Is, {"SelectedFilesUrl"}, plain(&A::convertToJPG)},
+        {"convertToPNG", Match::Is, {"SelectedFilesUrl"}, plain(&A::convertToPNG)},
+        {"addToCommonPath", Match::Is, {"SelectedFilesUrl"}, plain(&A::addToCommonPath)},
+        {"imageToIcnsForMac", Match::Is, {"File"}, plain(&A::imageToIcnsForMac)},
+        {"imageToIconSetForMac", Match::Is, {"File"}, plain(&A::imageToIconSetForMac)},
+        {"imageToIconSetForiOS", Match::Is, {"File"}, plain(&A::imageToIconSetForiOS)},
         {"getFileInformation",
-         "getFileInformation:",
          Match::Is,
          {"Type", "SelectedFilesUrl"},
-         [](A& a, const D& d) { a.getFileInformation(d); }},
+         plain(&A::getFileInformation)},
         {"sendShortcutToDesktop",
-         "sendShortcutToDesktop:",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.sendShortcutToDesktop(d); }},
-        {"sendFileByAirDrop",
-         "sendFilesByAirDrop:",
-         Match::Is,
-         {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.sendFilesByAirDrop(d); }},
+         plain(&A::sendShortcutToDesktop)},
+        {"sendFileByAirDrop", Match::Is, {"SelectedFilesUrl"}, plain(&A::sendFilesByAirDrop)},
         {"createFolderByFileName",
-         "createFolderByFileName:",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.createFolderByFileName(d); }},
+         plain(&A::createFolderByFileName)},
         {"writePermissionToSelectedFiles",
-         "writableAllFilesInPath:",
          Match::Is,
          {"SelectedFilesUrl"},
-         [](A& a, const D& d) { a.writableAllFilesInPath(d); }},
+         plain(&A::writableAllFilesInPath)},
     };
     return table;
 }
@@ -265,9 +173,9 @@ std::optional<ActionDictionary> readActionFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> dispatchedHandler(std::string_view actionName) {
+std::optional<DispatchedCommand> dispatchedCommand(std::string_view actionName) {
     if (const Command* command = commandFor(actionName)) {
-        return std::string(command->handler);
+        return command->command;
     }
     return std::nullopt;
 }
@@ -294,7 +202,12 @@ void AppDelegate::dispatchAction(const ActionDictionary& action) {
     }
     // Paths from outside are checked and cleaned here, once, before any command uses them.
     if (const auto checked = withCheckedPaths(action)) {
-        command->run(*this, *checked);
+        const auto& run = command->command;
+        if (run.handler != nullptr) {
+            (this->*run.handler)(*checked);
+        } else {
+            (this->*run.flaggedHandler)(*checked, run.flag);
+        }
     }
 }
 

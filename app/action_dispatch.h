@@ -7,12 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "app/action_dictionary.h"
+
 namespace menuvia {
 
-// The handler chosen for the name, as its selector with the flag it passes ("sendFilesTo:isCopy:
-// YES"); "executeAction:" for the commands the dispatcher carries out itself; nothing when no
-// row matches.
-std::optional<std::string> dispatchedHandler(std::string_view actionName);
+class AppDelegate;
+
+// The operation of the application delegate that carries out a command: one that takes the
+// dictionary, or one that takes it with a flag, and the flag it is given.
+struct DispatchedCommand {
+    void (AppDelegate::*handler)(const ActionDictionary&) = nullptr;
+    void (AppDelegate::*flaggedHandler)(const ActionDictionary&, bool) = nullptr;
+    bool flag = false;
+
+    bool operator==(const DispatchedCommand&) const = default;
+};
+
+// The operation the dispatch table chooses for the name; nothing when no row matches.
+std::optional<DispatchedCommand> dispatchedCommand(std::string_view actionName);
 
 // "openIn" or "openFileIn" followed by a name: that name, with the menus' short names spelled out
 // ("VSCode" is "Visual Studio Code").

@@ -66,7 +66,8 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     bool applicationOpenFile(const std::string& path) override;
     // The two commands the dispatcher carries out itself.
     void openCommonPath(const ActionDictionary& action);
-    void openInStep(const ActionDictionary& action, const std::string& actionName);
+    // The "Open in" step of the actions whose "Action" begins with "openIn" or "openFileIn".
+    void openInStep(const ActionDictionary& action);
     // The launch-time intake; true when the app-group store held a request.
     bool takeLaunchAction();
     // The command to run again once "/" is granted from an access panel's "Authority Root".

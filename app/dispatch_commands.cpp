@@ -71,7 +71,8 @@ void AppDelegate::openCommonPath(const ActionDictionary& action) {
                                       [&path] { Global::openFinderWindowWithPath(path); });
 }
 
-void AppDelegate::openInStep(const ActionDictionary& action, const std::string& actionName) {
+void AppDelegate::openInStep(const ActionDictionary& action) {
+    const std::string actionName = *action["Action"].string();
     const std::string path = *action["Path"].string();
     std::string file = path;
     if (const auto& given = action["File"]; !given.isNull()) {

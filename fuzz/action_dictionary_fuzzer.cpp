@@ -16,7 +16,7 @@ namespace {
 void readEveryKey(const platform::Value& action) {
     (void)menuvia::describeActionName(action);
     if (const auto* name = action["Action"].string()) {
-        (void)menuvia::dispatchedHandler(*name);
+        (void)menuvia::dispatchedCommand(*name);
         (void)menuvia::openInApplicationName(*name);
     }
     const auto* entries = action.dictionary();

@@ -11,6 +11,7 @@
 
 #include "app/access/grant_keeper_persist.h"
 #include "app/action_dispatch.h"
+#include "app/app_delegate.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
@@ -27,46 +28,62 @@ using testing::agentSatisfied;
 using testing::AppTest;
 using testing::finderFolders;
 
-TEST(DispatchTable, ChoosesTheHandlerOfEachName) {
+// Each name reaches the operation that carries it out, with the flag the table gives it: a row
+// wired to the wrong operation or the wrong flag fails here.
+TEST(DispatchTable, ReachesTheOperationOfEachNameWithItsFlag) {
+    using A = AppDelegate;
+    const DispatchedCommand copy{.flaggedHandler = &A::sendFilesTo, .flag = true};
+    const DispatchedCommand move{.flaggedHandler = &A::sendFilesTo, .flag = false};
+    const DispatchedCommand copyCustom{.flaggedHandler = &A::sendFilesToCustom, .flag = true};
+    const DispatchedCommand moveCustom{.flaggedHandler = &A::sendFilesToCustom, .flag = false};
+    const DispatchedCommand hide{.flaggedHandler = &A::hiddenSelectedFiles, .flag = true};
+    const DispatchedCommand unhide{.flaggedHandler = &A::hiddenSelectedFiles, .flag = false};
+    const DispatchedCommand hideAll{.flaggedHandler = &A::hiddenAllFilesInPath, .flag = true};
+    const DispatchedCommand unhideAll{.flaggedHandler = &A::hiddenAllFilesInPath, .flag = false};
+    const auto plain = [](void (A::*handler)(const ActionDictionary&)) {
+        return DispatchedCommand{.handler = handler};
+    };
     const struct {
         const char* action;
-        const char* handler;
+        DispatchedCommand command;
     } cases[] = {
-        {"createNewFile", "createNewFile:"},
-        {"copyFilesTo", "sendFilesTo:isCopy: YES"},
-        {"moveFilesTo", "sendFilesTo:isCopy: NO"},
-        {"copyFilesToCustom", "sendFilesToCustom:isCopy: YES"},
-        {"moveFilesToCustom", "sendFilesToCustom:isCopy: NO"},
-        {"customIcon", "customIcon:"},
-        {"cancelCustomIcon", "cancelCustomIcon:"},
-        {"openCommonPath", "executeAction:"},
-        {"cutSelectedFiles", "cutSelectedFiles:"},
-        {"pasteSelectedFiles", "pasteSelectedFiles:"},
-        {"hiddenSelectedFiles", "hiddenSelectedFiles:isHidden: YES"},
-        {"unHiddenSelectedFiles", "hiddenSelectedFiles:isHidden: NO"},
-        {"deleteDirectlySelectedFiles", "deleteDirectlySelectedFiles:"},
-        {"hiddenAllFilesInPath", "hiddenAllFilesInPath:isHidden: YES"},
-        {"unhiddenAllFilesInPath", "hiddenAllFilesInPath:isHidden: NO"},
-        {"visibleInvisibleHiddenFiles", "visibleInvisibleHiddenFiles:"},
-        {"openFileInIDEA", "openFile:inPath:withAppName:"},
-        {"openInVSCode", "openFile:inPath:withAppName:"},
-        {"openIn", "openFile:inPath:withAppName:"},
-        {"pinbyGlimpsa", "pinbyGlimpsa:"},
-        {"convertToWebp", "convertToWebp:"},
-        {"convertToJPG", "convertToJPG:"},
-        {"convertToPNG", "convertToPNG:"},
-        {"addToCommonPath", "addToCommonPath:"},
-        {"imageToIcnsForMac", "imageToIcnsForMac:"},
-        {"imageToIconSetForMac", "imageToIconSetForMac:"},
-        {"imageToIconSetForiOS", "imageToIconSetForiOS:"},
-        {"getFileInformation", "getFileInformation:"},
-        {"sendShortcutToDesktop", "sendShortcutToDesktop:"},
-        {"sendFileByAirDrop", "sendFilesByAirDrop:"},
-        {"createFolderByFileName", "createFolderByFileName:"},
-        {"writePermissionToSelectedFiles", "writableAllFilesInPath:"},
+        {"createNewFile", plain(&A::createNewFile)},
+        {"copyFilesTo", copy},
+        {"moveFilesTo", move},
+        {"copyFilesToCustom", copyCustom},
+        {"moveFilesToCustom", moveCustom},
+        {"customIcon", plain(&A::customIcon)},
+        {"cancelCustomIcon", plain(&A::cancelCustomIcon)},
+        {"openCommonPath", plain(&A::openCommonPath)},
+        {"cutSelectedFiles", plain(&A::cutSelectedFiles)},
+        {"pasteSelectedFiles", plain(&A::pasteSelectedFiles)},
+        {"hiddenSelectedFiles", hide},
+        {"unHiddenSelectedFiles", unhide},
+        {"deleteDirectlySelectedFiles", plain(&A::deleteDirectlySelectedFiles)},
+        {"hiddenAllFilesInPath", hideAll},
+        {"unhiddenAllFilesInPath", unhideAll},
+        {"visibleInvisibleHiddenFiles", plain(&A::visibleInvisibleHiddenFiles)},
+        {"openFileInIDEA", plain(&A::openInStep)},
+        {"openInVSCode", plain(&A::openInStep)},
+        {"openIn", plain(&A::openInStep)},
+        {"pinbyGlimpsa", plain(&A::pinbyGlimpsa)},
+        {"convertToWebp", plain(&A::convertToWebp)},
+        {"convertToJPG", plain(&A::convertToJPG)},
+        {"convertToPNG", plain(&A::convertToPNG)},
+        {"addToCommonPath", plain(&A::addToCommonPath)},
+        {"imageToIcnsForMac", plain(&A::imageToIcnsForMac)},
+        {"imageToIconSetForMac", plain(&A::imageToIconSetForMac)},
+        {"imageToIconSetForiOS", plain(&A::imageToIconSetForiOS)},
+        {"getFileInformation", plain(&A::getFileInformation)},
+        {"sendShortcutToDesktop", plain(&A::sendShortcutToDesktop)},
+        {"sendFileByAirDrop", plain(&A::sendFilesByAirDrop)},
+        {"createFolderByFileName", plain(&A::createFolderByFileName)},
+        {"writePermissionToSelectedFiles", plain(&A::writableAllFilesInPath)},
     };
     for (const auto& each : cases) {
-        EXPECT_EQ(dispatchedHandler(each.action), each.handler) << each.action;
+        const auto chosen = dispatchedCommand(each.action);
+        ASSERT_TRUE(chosen.has_value()) << each.action;
+        EXPECT_TRUE(*chosen == each.command) << each.action;
     }
 }
 
@@ -74,7 +91,7 @@ TEST(DispatchTable, NamesAreComparedExactlyAndCaseSensitively) {
     for (const char* name :
          {"CreateNewFile", "createNewFile ", "createnewfile", "copyFiles", "copyFilesToo",
           "sendFilesByAirDrop", "writableAllFilesInPath", "OpenInVSCode", "openin", ""}) {
-        EXPECT_EQ(dispatchedHandler(name), std::nullopt) << '"' << name << '"';
+        EXPECT_FALSE(dispatchedCommand(name).has_value()) << '"' << name << '"';
     }
 }
 

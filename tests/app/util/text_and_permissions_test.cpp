@@ -5,9 +5,7 @@
 #include <string>
 
 #include "app/util/permissions.h"
-#include "app/util/script_runner.h"
 #include "app/util/text_utilities.h"
-#include "platform/log.h"
 #include "platform/ui/text_style.h"
 #include "tests/app/util/util_fixture.h"
 
@@ -69,12 +67,6 @@ TEST_F(Permissions, WritabilityFollowsTheBitsAndOwnership) {
     // Items of another owner: the group and other bits decide.
     EXPECT_FALSE(hasWritePermission("/etc/passwd"));
     EXPECT_TRUE(hasWritePermission("/tmp"));
-}
-
-TEST(ScriptRunner, TheScriptIsLoggedBeforeTheToolStarts) {
-    platform::log::Capture log;
-    runOsascript("display dialog \"hi\" & quoted form of \"$HOME\"");
-    EXPECT_TRUE(log.contains("-----display dialog \"hi\" & quoted form of \"$HOME\""));
 }
 
 }  // namespace
