@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app_delegate.h"
+#include "app/not_available.h"
 #include "app/util/alert_volume.h"
 #include "app/util/synthetic_input.h"
 #include "app/util/window_lookup.h"
@@ -51,7 +52,12 @@ bool isSoundGesture(const platform::Event& event) {
     return true;
 }
 
-PopUpTrigger::PopUpTrigger(AppDelegate& delegate) : delegate_(delegate) {}
+PopUpTrigger::PopUpTrigger(AppDelegate& delegate) : delegate_(delegate) {
+    presentMenu = [](const std::vector<std::string>& paths, bool atSpace) {
+        notAvailableYet(
+            fmt::format("the pop-up menu ({} paths, at space {})", paths.size(), atSpace));
+    };
+}
 
 PopUpTrigger::~PopUpTrigger() = default;
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds MenuviaPro and runs it on a fresh home: a photo in ~/Pictures/Samples is converted to
-# WebP and a folder named after it is created, each command given to the running program as a
-# property-list file, as the file manager would hand it over. The access panel that the sandbox
-# raises is answered from an answer script, as a person would answer it.
+# Builds MenuviaPro and runs the main job on a fresh home, unattended: a person (the `desktop`
+# stand-in) opens a Finder window on ~/Pictures/Samples, selects the photo there and clicks the
+# middle button over the window; MenuviaPro's event tap catches the click, copies Finder's
+# selection, pops up its menu (printed here as the terminal would show it), and the chosen item
+# "Convert to webp format image" converts the photo. The prompts (the start tip, the two access
+# panels and the menu) are answered from an answer script, as a person would answer them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Distributed notifications travel over a session bus; give the demo its own.
+# Distributed notifications and the event tap's events travel over a session bus; give the
+# demo its own.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
   exec dbus-run-session -- "$0" "$@"
 fi
@@ -13,60 +16,66 @@ preset=${MENUVIA_PRESET:-release}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 bundle="build/$preset/MenuviaPro.app"
+app="$bundle/Contents/MacOS/MenuviaPro"
+desktop="build/$preset/tools/desktop"
 
 root=$(mktemp -d /tmp/menuvia-demo.XXXXXX)
 export HOME="$root/Users/$(id -un)" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
 export XDG_RUNTIME_DIR="$root/run" MENUVIA_AUDIO=null
-mkdir -p "$HOME/Pictures/Samples" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+export MENUVIA_LOG_FILE="$root/menuvia.log" MENUVIA_ECHO_PROMPTS=1
+mkdir -p "$HOME/Pictures/Samples" "$HOME/Library" "$HOME/Desktop" "$XDG_CONFIG_HOME" \
+  "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 samples="$HOME/Pictures/Samples"
 cp "$bundle/Contents/Resources/Blue Folder.png" "$samples/photo.png"
 
-url="file://$(printf '%s' "$samples/photo.png" | sed 's/ /%20/g')"
-action() { # NAME -> an action file for the selected photo
-  cat >"$root/$1.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-  <key>Action</key><string>$1</string>
-  <key>SelectedFilesUrl</key><string>$url</string>
-</dict></plist>
-PLIST
-}
-action convertToWebp
-action createFolderByFileName
-
-# The first command asks for access to the samples folder; the grant is kept, so the second
-# one asks nothing. Each start shows the tip sheet of the preferences window, which is dismissed.
-cat >"$root/first.answers" <<ANSWERS
+# In order: the two reminders of the first start (the Finder extension is off; the tip about the
+# separately opened menu); the one-time grant of the Library folder that the selection capture
+# needs; the menu; the grant of the samples folder for the conversion.
+cat >"$root/demo.answers" <<ANSWERS
+alert * times 2 -> cancel
+panel open title "Allow Access" -> choose $HOME/Library
+menu -> pick "Convert to webp format image"
 panel open title "Allow Access" -> choose $samples
-alert * -> cancel
 ANSWERS
-echo 'alert * -> cancel' >"$root/later.answers"
 
 echo "== Fresh home: $HOME"
 echo "== Sample: $(ls "$samples")"
-app="$bundle/Contents/MacOS/MenuviaPro"
-run() { # ACTION RESULT ANSWERS: start MenuviaPro with the action file, wait, then quit it
-  local name=$1 result=$2 answers=$3
-  "$app" --answers "$answers" "$root/$name.plist" &
-  local pid=$!
-  for _ in $(seq 1 100); do
-    [ -e "$result" ] && break
-    sleep 0.1
-  done
-  sleep 0.3
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" || true
-  [ -e "$result" ] && echo "== $name: made $(basename "$result")" || echo "== $name: nothing made"
-}
-run convertToWebp "$samples/photo.webp" "$root/first.answers"
-run createFolderByFileName "$samples/photo" "$root/later.answers"
+echo "== The person grants MenuviaPro Accessibility trust, so its event tap may watch the mouse"
+"$desktop" trust
+"$app" --answers "$root/demo.answers" &
+pid=$!
+trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  grep -q "listening for requests" "$MENUVIA_LOG_FILE" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 0.5 # the reminders come 0.1 s after the launch
 
+echo "== The person selects the photo in a Finder window and clicks the middle button over it"
+"$desktop" open-window "$samples" --bounds "{{200, 150}, {700, 450}}"
+"$desktop" select "$samples/photo.png"
+"$desktop" move-pointer --window "$samples"
+"$desktop" middle-click
+
+for _ in $(seq 1 100); do
+  [ -e "$samples/photo.webp" ] && break
+  sleep 0.1
+done
+sleep 0.3
+kill -TERM "$pid" 2>/dev/null || true
+wait "$pid" || true
+trap - EXIT
+
+echo "== What the session saw"
+"$desktop" session --events 12
 echo "== Samples folder now:"
 ls -l "$samples"
-if command -v webpinfo >/dev/null; then webpinfo -summary "$samples/photo.webp" | head -3; fi
-echo "== Stores seeded in $XDG_CONFIG_HOME/menuvia/Preferences:"
-ls -1 "$XDG_CONFIG_HOME/menuvia/Preferences" | grep -v '\.lock$'
-echo "== Sounds played:"
-cat "$XDG_RUNTIME_DIR/menuvia/sounds.log" 2>/dev/null || echo "(none)"
+if [ -e "$samples/photo.webp" ]; then
+  echo "== The menu's choice converted the photo"
+  if command -v webpinfo >/dev/null; then webpinfo -summary "$samples/photo.webp" | head -3; fi
+else
+  echo "== No WebP was made; MenuviaPro's log:"
+  grep -E "warning|error|not available" "$MENUVIA_LOG_FILE" || true
+  exit 1
+fi

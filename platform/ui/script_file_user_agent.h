@@ -35,6 +35,15 @@ class ScriptFileUserAgent : public ScriptedUserAgent {
                                                      std::string* error);
 
     ScriptFileUserAgent() { setLogsFailures(true); }
+
+    // With echo on (MENUVIA_ECHO_PROMPTS=1 when loaded), every prompt is printed to standard
+    // output as the terminal agent would show it, before the script answers it, so that an
+    // unattended run can be followed.
+    void setEchoesPrompts(bool echoes) { echoesPrompts_ = echoes; }
+    void answerPrompt(Prompt& prompt) override;
+
+  private:
+    bool echoesPrompts_ = false;
 };
 
 }  // namespace platform::ui

@@ -1,4 +1,6 @@
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -6,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/ui/terminal_render.h"
 #include "platform/ui/script_file_user_agent.h"
 
 namespace platform::ui {
@@ -293,7 +296,18 @@ std::shared_ptr<ScriptFileUserAgent> ScriptFileUserAgent::load(const std::filesy
         }
         return nullptr;
     }
+    const char* echo = std::getenv("MENUVIA_ECHO_PROMPTS");
+    agent->setEchoesPrompts(echo != nullptr && std::string_view(echo) == "1");
     return agent;
+}
+
+void ScriptFileUserAgent::answerPrompt(Prompt& prompt) {
+    if (echoesPrompts_) {
+        std::fputs(detail::renderPrompt(prompt).c_str(), stdout);
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+    }
+    ScriptedUserAgent::answerPrompt(prompt);
 }
 
 }  // namespace platform::ui
