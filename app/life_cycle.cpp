@@ -4,7 +4,6 @@
 // the services program when the application terminates.
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "app/access/grant_keeper_persist.h"
@@ -18,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/notify.h"
 #include "platform/path.h"
+#include "platform/program.h"
 #include "platform/runloop.h"
 #include "platform/system.h"
 #include "platform/task.h"
@@ -60,7 +60,7 @@ void postGroupNotification(const std::string& name) {
     if (!opener || !opener->launched()) {
         platform::log::error("cannot start a new instance of {}", bundlePath);
     }
-    std::_Exit(0);
+    platform::exitImmediately(0);
 }
 
 // The Library folder of the sandbox container is $HOME/Library/Containers/<id>/Data/Library;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -25,7 +24,8 @@ std::vector<long> versionNumbers(const std::string& version) {
     std::istringstream parts(version);
     std::string part;
     while (std::getline(parts, part, '.')) {
-        numbers.push_back(std::strtol(part.c_str(), nullptr, 10));
+        // Read as the platform reads a number from text: the leading digits, 0 without any.
+        numbers.push_back(static_cast<long>(platform::Value(part).integerValue()));
     }
     return numbers;
 }

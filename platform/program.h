@@ -16,4 +16,12 @@ void initializeProgram(int argc, char** argv, std::string_view programName);
 // initializeProgram).
 const std::vector<std::string>& programArguments();
 
+// Ends the program at once with status: no termination step, no exit handlers, no destructors
+// (a relaunch ends so while the new instance starts). Buffered output is written out first.
+[[noreturn]] void exitImmediately(int status);
+
+// Writes the text to standard error as it is: messages a program prints in the platform's own
+// words, beside its log lines.
+void writeStandardError(std::string_view text);
+
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "app/util/formatting.h"
 
-#include <fmt/printf.h>
-
 #include <array>
+#include <charconv>
+#include <string>
 #include <utility>
 
 #include "platform/bundle.h"
@@ -17,6 +17,17 @@ constexpr const char* kUndefinedFolder = "Undefined";
 
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
+
+// The number with that many digits after the point, rounded as printf's "%.Nf" rounds.
+std::string withDecimals(double value, int decimals) {
+    std::array<char, 64> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                            std::chars_format::fixed, decimals);
+    if (error != std::errc{}) {
+        return "0";
+    }
+    return {digits.data(), end};
+}
 
 platform::Value sizeInfo(std::string displaySize, const char* unit) {
     platform::Value info = platform::Dictionary{};
@@ -42,16 +53,16 @@ std::string localizedFolderName(const std::string& path) {
 
 std::string formattedByteSize(double bytes) {
     if (bytes > 1e9) {
-        return fmt::sprintf("%.1f GB", bytes / 1e9);
+        return withDecimals(bytes / 1e9, 1) + " GB";
     }
     if (bytes > 1e6) {
-        return fmt::sprintf("%.1f MB", bytes / 1e6);
+        return withDecimals(bytes / 1e6, 1) + " MB";
     }
     if (bytes > 1000) {
-        return fmt::sprintf("%.1f KB", bytes / 1000);
+        return withDecimals(bytes / 1000, 1) + " KB";
     }
     if (bytes > 0) {
-        return fmt::sprintf("%.f %s", bytes, platform::localizedString("bytes"));
+        return withDecimals(bytes, 0) + " " + platform::localizedString("bytes");
     }
     return platform::localizedString("Zero bytes");
 }
@@ -59,28 +70,27 @@ std::string formattedByteSize(double bytes) {
 std::string formattedDuration(int seconds) {
     const std::string secondsWord = platform::localizedString(" seconds ");
     if (seconds < kSecondsPerMinute) {
-        return fmt::sprintf("%d%s", seconds, secondsWord);
+        return std::to_string(seconds) + secondsWord;
     }
     const std::string minutesWord = platform::localizedString(" minutes ");
     if (seconds < kSecondsPerHour) {
-        return fmt::sprintf("%d%s%d%s", seconds / kSecondsPerMinute, minutesWord,
-                            seconds % kSecondsPerMinute, secondsWord);
+        return std::to_string(seconds / kSecondsPerMinute) + minutesWord +
+               std::to_string(seconds % kSecondsPerMinute) + secondsWord;
     }
-    return fmt::sprintf("%d%s%d%s%d%s", seconds / kSecondsPerHour,
-                        platform::localizedString(" hours "),
-                        seconds % kSecondsPerHour / kSecondsPerMinute, minutesWord,
-                        seconds % kSecondsPerMinute, secondsWord);
+    return std::to_string(seconds / kSecondsPerHour) + platform::localizedString(" hours ") +
+           std::to_string(seconds % kSecondsPerHour / kSecondsPerMinute) + minutesWord +
+           std::to_string(seconds % kSecondsPerMinute) + secondsWord;
 }
 
 platform::Value diskSizeDisplayInfo(float megabytes) {
     if (megabytes <= 1000) {
-        return sizeInfo(fmt::sprintf("%.1f", double{megabytes}), "MB");
+        return sizeInfo(withDecimals(double{megabytes}, 1), "MB");
     }
     const float gigabytes = megabytes / 1000;
     if (gigabytes > 1000) {
-        return sizeInfo(fmt::sprintf("%.2f", double{megabytes / 1000000}), "TB");
+        return sizeInfo(withDecimals(double{megabytes / 1000000}, 2), "TB");
     }
-    return sizeInfo(fmt::sprintf("%.2f", double{gigabytes}), "GB");
+    return sizeInfo(withDecimals(double{gigabytes}, 2), "GB");
 }
 
 }  // namespace menuvia

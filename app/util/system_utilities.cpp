@@ -1,10 +1,9 @@
 #include "app/util/system_utilities.h"
 
-#include <fmt/format.h>
-
-#include <cstdio>
+#include <string>
 
 #include "platform/power.h"
+#include "platform/program.h"
 #include "platform/system.h"
 
 namespace menuvia {
@@ -15,12 +14,13 @@ constexpr platform::system::OperatingSystemVersion kFirstSystemWithExtensionStat
 // The messages name the power-management calls that failed, as the platform's own tools word
 // them, so they can be looked up.
 int sleepFailed(std::string_view message) {
-    fmt::print(stderr, "{}", message);
+    platform::writeStandardError(message);
     return 1;
 }
 
 int sleepFailed(std::string_view message, platform::power::ReturnCode code) {
-    fmt::print(stderr, "{}: {}\n", message, static_cast<long>(code));
+    platform::writeStandardError(std::string(message) + ": " +
+                                 std::to_string(static_cast<long>(code)) + "\n");
     return 1;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/program.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
@@ -47,6 +50,16 @@ void initializeProgram(int argc, char** argv, std::string_view programName) {
 
 const std::vector<std::string>& programArguments() {
     return arguments();
+}
+
+void exitImmediately(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void writeStandardError(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace platform
