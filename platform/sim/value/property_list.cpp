@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/sim/value/binary_key_check.h"
+#include "platform/sim/value/nesting_check.h"
 #include "platform/sim/value/property_list_codec.h"
 #include "platform/sim/value/utf8.h"
 #include "platform/value.h"
@@ -16,8 +17,6 @@ namespace {
 
 // Property-list dates count from 1 January 2001; ours from 1970.
 constexpr double kSeconds1970To2001 = 978307200.0;
-// Deeper nesting than any stored record has is refused rather than risking the stack.
-constexpr int kMaxDepth = 512;
 
 struct PlistFree {
     void operator()(void* node) const { plist_free(node); }
@@ -38,6 +37,7 @@ struct Decoder {
     bool decode(plist_t node, int depth, Value& out);
 
   private:
+    bool tooDeep(int depth);
     bool decodeArray(plist_t node, int depth, Value& out);
     bool decodeDictionary(plist_t node, int depth, Value& out);
 };
@@ -115,10 +115,6 @@ Value decodeScalar(plist_t node) {
 }
 
 bool Decoder::decode(plist_t node, int depth, Value& out) {
-    if (depth > kMaxDepth) {
-        failure = "nested too deeply";
-        return false;
-    }
     switch (plist_get_node_type(node)) {
         case PLIST_ARRAY:
             return decodeArray(node, depth, out);
@@ -133,7 +129,20 @@ bool Decoder::decode(plist_t node, int depth, Value& out) {
     }
 }
 
+// The raw input was checked before the library read it; this keeps the recursion bounded
+// whatever the library hands back.
+bool Decoder::tooDeep(int depth) {
+    if (depth < sim::kMaxNesting) {
+        return false;
+    }
+    failure = "nested too deeply";
+    return true;
+}
+
 bool Decoder::decodeArray(plist_t node, int depth, Value& out) {
+    if (tooDeep(depth)) {
+        return false;
+    }
     out = Array{};
     Array* array = out.array();
     if (array == nullptr) {
@@ -154,6 +163,9 @@ bool Decoder::decodeArray(plist_t node, int depth, Value& out) {
 }
 
 bool Decoder::decodeDictionary(plist_t node, int depth, Value& out) {
+    if (tooDeep(depth)) {
+        return false;
+    }
     out = Dictionary{};
     Dictionary* dictionary = out.dictionary();
     if (dictionary == nullptr) {
@@ -281,7 +293,8 @@ std::optional<Value> decodePropertyList(const std::uint8_t* bytes, std::size_t s
         failure = "property list too large";
         return std::nullopt;
     }
-    if (!sim::binaryKeysAreReadable(bytes, size, failure)) {
+    if (!sim::binaryKeysAreReadable(bytes, size, failure) ||
+        !sim::propertyListShapeIsBounded(bytes, size, failure)) {
         failure = "not a valid property list (" + failure + ")";
         return std::nullopt;
     }

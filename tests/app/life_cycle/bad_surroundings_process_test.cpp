@@ -42,38 +42,61 @@ class BadSurroundingsTest : public testing::AppProcessTest {
     bool logged(const std::string& text, int pid) const {
         return findLog("MenuviaPro", text, pid).has_value();
     }
-};
 
-TEST_F(BadSurroundingsTest, StoresThatAreNoPropertyListsAreKeptAsideAndStartedAnew) {
     struct Store {
         const char* domain;
         std::string contents;
     };
-    const Store stores[] = {
-        {"cn.orvane.MenuviaPro", "garbage {"},
-        {"Q7RX2MZP9K.group.cn.orvane.Menuvia",
-         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Cut"},
-    };
-    fs::create_directories(platform::locations::preferencesFolder());
-    for (const Store& store : stores) {
-        const fs::path file =
-            platform::locations::preferencesFolder() / (std::string(store.domain) + ".plist");
-        std::ofstream(file, std::ios::binary) << store.contents;
+
+    static fs::path storeFile(const Store& store) {
+        return platform::locations::preferencesFolder() / (std::string(store.domain) + ".plist");
     }
 
-    const Run run = runOnce({});
-    ASSERT_NE(run.pid, 0);
-    EXPECT_EQ(run.status, 0);
-    for (const Store& store : stores) {
-        SCOPED_TRACE(store.domain);
-        const fs::path file =
-            platform::locations::preferencesFolder() / (std::string(store.domain) + ".plist");
-        EXPECT_TRUE(logged(file.string(), run.pid));
-        EXPECT_EQ(testing::readFile(file.string() + ".corrupt"), store.contents);
-        const auto fresh = platform::readPropertyListFile(file);
-        ASSERT_TRUE(fresh.has_value());
-        EXPECT_TRUE(fresh->isDictionary());
+    // Writes the stores, runs MenuviaPro once and checks that it started, named each store in
+    // its log, kept each one aside as it was and went on with a fresh one.
+    void expectKeptAsideAndStartedAnew(const std::vector<Store>& stores) {
+        fs::create_directories(platform::locations::preferencesFolder());
+        for (const Store& store : stores) {
+            std::ofstream(storeFile(store), std::ios::binary) << store.contents;
+        }
+
+        const Run run = runOnce({});
+        ASSERT_NE(run.pid, 0);
+        EXPECT_EQ(run.status, 0);
+        for (const Store& store : stores) {
+            SCOPED_TRACE(store.domain);
+            EXPECT_TRUE(logged(storeFile(store).string(), run.pid));
+            EXPECT_EQ(testing::readFile(storeFile(store).string() + ".corrupt"), store.contents);
+            const auto fresh = platform::readPropertyListFile(storeFile(store));
+            ASSERT_TRUE(fresh.has_value());
+            EXPECT_TRUE(fresh->isDictionary());
+        }
     }
+};
+
+constexpr const char* kStandardDomain = "cn.orvane.MenuviaPro";
+// Other programs (the Finder extension) write this one too.
+constexpr const char* kGroupDomain = "Q7RX2MZP9K.group.cn.orvane.Menuvia";
+
+TEST_F(BadSurroundingsTest, StoresThatAreNoPropertyListsAreKeptAsideAndStartedAnew) {
+    expectKeptAsideAndStartedAnew({
+        {kStandardDomain, "garbage {"},
+        {kGroupDomain, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Cut"},
+    });
+}
+
+// Nested far deeper than any record, such a store used to crash every start.
+TEST_F(BadSurroundingsTest, DeeplyNestedStoresAreKeptAsideAndStartedAnew) {
+    constexpr int kDepth = 200000;
+    std::string nested = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Cut</key>";
+    for (int i = 0; i < kDepth; ++i) {
+        nested += "<array>";
+    }
+    for (int i = 0; i < kDepth; ++i) {
+        nested += "</array>";
+    }
+    nested += "</dict></plist>";
+    expectKeptAsideAndStartedAnew({{kGroupDomain, nested}});
 }
 
 TEST_F(BadSurroundingsTest, WithoutASessionBusItRunsOnItsOwnAndSaysSo) {
