@@ -11,6 +11,7 @@
 #include "platform/sim/defaults/file_lock.h"
 #include "platform/sim/value/atomic_file.h"
 #include "platform/sim/value/property_list_codec.h"
+#include "platform/sim/value/temporary_sibling.h"
 
 namespace platform::sim {
 namespace {
@@ -213,6 +214,9 @@ bool DomainFile::addMissing(const Dictionary& values, std::vector<std::string>& 
 }
 
 bool DomainFile::publish(const std::filesystem::path& path) {
+    // Writers of the domain take turns under its lock, so this is the moment to clear what a
+    // writer that died half-way left behind.
+    removeAbandonedTemporaries(path);
     const Data bytes = serializePropertyList(Value(std::move(contents_)), PropertyListFormat::Xml);
     contents_.clear();
     std::string failure;

@@ -1,29 +1,21 @@
 #include "platform/sim/value/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
-
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <system_error>
+
+#include "platform/sim/value/temporary_sibling.h"
 
 namespace platform::sim {
 namespace {
 
 std::string errorText(int error) {
     return std::system_category().message(error);
-}
-
-std::filesystem::path temporarySibling(const std::filesystem::path& path) {
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return path.parent_path() / fmt::format(".{}.{}.{}.{}.tmp", path.filename().string(),
-                                            ::getpid(), counter.fetch_add(1), ticks % 1000000);
 }
 
 // A new file next to path that nobody else has opened.
@@ -33,6 +25,9 @@ UniqueFd createTemporary(const std::filesystem::path& path, std::filesystem::pat
         created = temporarySibling(path);
         const int fd = ::open(created.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // Held until the descriptor closes, so a later writer can tell a file being
+            // written from one whose writer died.
+            ::flock(fd, LOCK_EX | LOCK_NB);
             return UniqueFd(fd);
         }
         if (errno != EEXIST) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
@@ -6,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/defaults.h"
 #include "tests/platform/defaults/preferences_file.h"
@@ -20,6 +24,7 @@ using menuvia::testing::WriterProcess;
 using platform::Defaults;
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 using DefaultsAcrossProcesses = SessionTest;
 
@@ -70,6 +75,19 @@ bool waitForKey(Defaults& suite, const std::string& key) {
     return true;
 }
 
+// The temporary files of the domain's file in the preferences folder.
+std::vector<std::string> temporariesOf(const std::string& domain) {
+    const std::string prefix = "." + domain + ".plist.";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(preferencesFile(domain).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(".tmp")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 TEST_F(DefaultsAcrossProcesses, AWriterKilledMidLoopLeavesACompleteFile) {
     constexpr std::size_t kPayload = std::size_t{512} * 1024;
     Defaults& suite = Defaults::suite("test.killed");
@@ -89,10 +107,62 @@ TEST_F(DefaultsAcrossProcesses, AWriterKilledMidLoopLeavesACompleteFile) {
         ASSERT_NE(payload, nullptr);
         EXPECT_EQ(payload->size(), kPayload);
 
-        // The dead writer's lock went with it.
+        // The dead writer's lock went with it, and the next write clears what it left.
         suite.set("Counter", 0);
         suite.remove("Counter");
         EXPECT_FALSE(suite.contains("Counter"));
+        EXPECT_EQ(temporariesOf("test.killed"), std::vector<std::string>{});
+    }
+}
+
+pid_t pidOfAnEndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// What a writer killed half-way through leaves: its temporary file, named as writers name it.
+// Only files whose writer is gone are removed: one still locked, or whose writer's process
+// still runs, may be in the middle of a write.
+TEST_F(DefaultsAcrossProcesses, TheNextWriterRemovesTemporaryFilesOfWritersThatAreGone) {
+    const std::string gone = std::to_string(pidOfAnEndedProcess());
+    const std::string alive = std::to_string(::getpid());
+    struct Temporary {
+        std::string name;
+        bool locked;
+        bool removed;
+    };
+    const Temporary temporaries[] = {
+        {".test.killed.plist." + gone + ".0.4711.tmp", false, true},
+        {".test.killed.plist." + gone + ".1.4711.tmp", true, false},
+        {".test.killed.plist." + alive + ".0.4711.tmp", false, false},
+        {".test.other.plist." + gone + ".0.4711.tmp", false, false},
+        {".test.killed.plist.notes.tmp", false, false},
+    };
+    const fs::path folder = preferencesFile("test.killed").parent_path();
+    fs::create_directories(folder);
+    std::vector<int> held;
+    for (const Temporary& temporary : temporaries) {
+        const int fd = ::open((folder / temporary.name).c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "<?xml", 5), 5);
+        if (temporary.locked) {
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        }
+        held.push_back(fd);
+    }
+
+    Defaults::suite("test.killed").set("Key", 1);
+
+    for (const Temporary& temporary : temporaries) {
+        EXPECT_EQ(fs::exists(folder / temporary.name), !temporary.removed) << temporary.name;
+    }
+    for (const int fd : held) {
+        ::close(fd);
     }
 }
 
