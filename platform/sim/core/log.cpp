@@ -21,9 +21,11 @@ struct LogState {
     std::vector<std::string> captured;
 };
 
+// Never destroyed: threads that are still running while the process ends (a block of a global
+// queue, a reader of the bus) may write a line after static objects have gone.
 LogState& state() {
-    static LogState instance;
-    return instance;
+    static auto* instance = new LogState;
+    return *instance;
 }
 
 std::shared_ptr<spdlog::logger> makeLogger(const std::string& name) {

@@ -1,9 +1,15 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "platform/log.h"
 #include "platform/runloop.h"
 #include "platform/session.h"
 #include "platform/sim/runloop/runloop_internal.h"
@@ -14,12 +20,22 @@ namespace {
 // A few threads are enough: global work here is file and tool work, not number crunching.
 constexpr unsigned kMinimumWorkers = 2;
 constexpr unsigned kMaximumWorkers = 4;
+// How long the end of the process waits for blocks that are running; one that takes longer is
+// left to the exit rather than holding it up for good.
+constexpr std::chrono::seconds kExitGrace{3};
+
+thread_local bool onWorkerThread = false;
+
+void stopGlobalQueueAtExit();
 
 class GlobalQueue {
   public:
     void dispatch(Block block) {
         std::lock_guard lock(mutex_);
-        if (!started_) {
+        if (stopped_) {
+            return;  // the process is ending: nothing new starts
+        }
+        if (workers_.empty()) {
             startWorkers();
         }
         pending_.push_back(std::move(block));
@@ -27,28 +43,65 @@ class GlobalQueue {
     }
 
     void dropPending() {
-        std::lock_guard lock(mutex_);
-        pending_.clear();
+        std::deque<Block> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(pending_);
+        }
+        // Released outside the lock: what a block holds may dispatch again when it goes.
+    }
+
+    // Drops what has not started, lets running blocks finish and joins the workers, so no
+    // block runs while the process takes down what blocks use (the log among others).
+    void stop() {
+        std::deque<Block> dropped;
+        std::unique_lock lock(mutex_);
+        if (stopped_ || workers_.empty() || ::getpid() != ownerPid_) {
+            return;  // nothing started, or a forked child, which has no workers
+        }
+        stopped_ = true;
+        dropped.swap(pending_);
+        available_.notify_all();
+        const unsigned self = onWorkerThread ? 1 : 0;
+        const bool finished =
+            stoppedWorkers_.wait_for(lock, kExitGrace, [&] { return alive_ <= self; });
+        lock.unlock();
+        for (std::thread& worker : workers_) {
+            if (finished && worker.get_id() != std::this_thread::get_id()) {
+                worker.join();
+            } else {
+                worker.detach();
+            }
+        }
+        if (!finished) {
+            log::warning("global work still running at exit; not waiting for it any longer");
+        }
     }
 
   private:
     void startWorkers() {
         const unsigned count =
             std::clamp(std::thread::hardware_concurrency(), kMinimumWorkers, kMaximumWorkers);
+        ownerPid_ = ::getpid();
         for (unsigned i = 0; i < count; ++i) {
-            // Detached: the queue lives as long as the process, and exit must not wait for a
-            // block that is still running.
-            std::thread([this] { work(); }).detach();
+            workers_.emplace_back([this] { work(); });
         }
-        started_ = true;
+        alive_ = count;
+        std::atexit(stopGlobalQueueAtExit);
     }
 
     void work() {
+        onWorkerThread = true;
         for (;;) {
             Block block;
             {
                 std::unique_lock lock(mutex_);
-                available_.wait(lock, [this] { return !pending_.empty(); });
+                available_.wait(lock, [this] { return stopped_ || !pending_.empty(); });
+                if (pending_.empty()) {
+                    --alive_;
+                    stoppedWorkers_.notify_all();
+                    return;
+                }
                 block = std::move(pending_.front());
                 pending_.pop_front();
             }
@@ -58,13 +111,22 @@ class GlobalQueue {
 
     std::mutex mutex_;
     std::condition_variable available_;
+    std::condition_variable stoppedWorkers_;
     std::deque<Block> pending_;
-    bool started_ = false;
+    std::vector<std::thread> workers_;
+    unsigned alive_ = 0;
+    pid_t ownerPid_ = 0;
+    bool stopped_ = false;
 };
 
+// Never destroyed: workers and exit handlers reach it until the very end.
 GlobalQueue& globalQueue() {
     static auto* queue = new GlobalQueue;
     return *queue;
+}
+
+void stopGlobalQueueAtExit() {
+    globalQueue().stop();
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
+#include "platform/log.h"
 #include "tests/platform/runloop/run_loop_fixture.h"
 
 namespace menuvia::testing {
@@ -33,6 +35,27 @@ TEST_F(RunLoopTest, ThrowingGlobalBlockDoesNotStopTheQueue) {
     platform::dispatchGlobal([] { throw std::runtime_error("worker fault"); });
     platform::dispatchGlobal([this, &later] { loop().post([&later] { later = true; }); });
     EXPECT_TRUE(loop().runUntil([&] { return later; }, Seconds(30)));
+}
+
+// The end of the process waits for a block that is running and stops the workers before
+// anything a block uses goes away: the block's last log line is written, nothing is touched
+// after it is freed, and the process ends with its own status.
+TEST(GlobalQueueAtExit, ARunningBlockFinishesAndItsLogLineIsWritten) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> started{false};
+            platform::dispatchGlobal([&started] {
+                started = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                platform::log::warning("the block running at exit is done");
+            });
+            while (!started) {
+                std::this_thread::yield();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "the block running at exit is done");
 }
 
 TEST_F(ManualClockTest, SleepWithTheManualClockAdvancesItWithoutWaiting) {
