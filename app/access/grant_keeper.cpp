@@ -29,6 +29,17 @@ platform::Url requestedUrl(const platform::Url& url) {
         platform::fs::resolvingSymbolicLinks(platform::path::standardized(path)));
 }
 
+// A file URL of an absolute path; nothing (logged) for a relative one, which the URL would make
+// absolute against the current folder, so that the grant would be asked for another item than
+// the one the caller acts on.
+std::optional<platform::Url> urlOfAbsolutePath(const std::string& path) {
+    if (!platform::path::isAbsolute(path)) {
+        platform::log::warning("access asked for \"{}\", which is no absolute path", path);
+        return std::nullopt;
+    }
+    return platform::Url::fileUrl(path);
+}
+
 }  // namespace
 
 std::shared_ptr<GrantKeeper> GrantKeeper::fileAccessWithMessage(const std::string& messageFormat) {
@@ -50,7 +61,8 @@ void GrantKeeper::setBookmarkPersistanceDelegate(GrantKeeperProtocol* store) {
 
 bool GrantKeeper::accessFilePath(const std::string& path, bool persistPermission,
                                  const AccessBlock& block) {
-    return accessFileURL(platform::Url::fileUrl(path), persistPermission, block);
+    const auto url = urlOfAbsolutePath(path);
+    return url && accessFileURL(*url, persistPermission, block);
 }
 
 bool GrantKeeper::accessFilePath(const std::string& path, const AccessBlock& block,
@@ -77,8 +89,8 @@ bool GrantKeeper::accessFileURL(const platform::Url& url, const AccessBlock& blo
 bool GrantKeeper::requestAccessPermissionsForFilePath(const std::string& path,
                                                       bool persistPermission,
                                                       const GrantBlock& block) {
-    return requestAccessPermissionsForFileURL(platform::Url::fileUrl(path), persistPermission,
-                                              block);
+    const auto url = urlOfAbsolutePath(path);
+    return url && requestAccessPermissionsForFileURL(*url, persistPermission, block);
 }
 
 bool GrantKeeper::requestAccessPermissionsForFileURL(const platform::Url& url,

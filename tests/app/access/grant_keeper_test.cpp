@@ -243,11 +243,19 @@ TEST_F(GrantKeeperTest, OnlyTheRequestedItemAndItsAncestorsCanBeChosen) {
     EXPECT_EQ(testing::storedGrantPaths(), std::vector<std::string>{home()});
 }
 
-TEST_F(GrantKeeperTest, AnEmptyPathIsRefusedWithoutAPanel) {
+// A relative path would be made absolute against the current folder, and the grant asked for
+// another item than the caller's: it is refused, as an empty path is, even with the root grant.
+TEST_F(GrantKeeperTest, AnEmptyOrRelativePathIsRefusedWithoutAPanel) {
+    storeGrant("/");
     enterApplicationSandbox();
-    bool ran = false;
-    EXPECT_FALSE(keeper_->accessFilePath("", true, [&ran] { ran = true; }));
-    EXPECT_FALSE(ran);
+    for (const char* path : {"", "-aCrateon", "Projects/notes.txt", "./x"}) {
+        bool ran = false;
+        EXPECT_FALSE(keeper_->accessFilePath(path, true, [&ran] { ran = true; })) << path;
+        EXPECT_FALSE(keeper_->requestAccessPermissionsForFilePath(
+            path, true, [&ran](const auto&, const auto&) { ran = true; }))
+            << path;
+        EXPECT_FALSE(ran) << path;
+    }
     EXPECT_TRUE(agent_->shown().empty());
 }
 
