@@ -101,9 +101,11 @@ std::string freeIcnsStem(const std::string& source) {
 
 // Creates the folder and fills it with the list's images of the source, one sips run each.
 // A source sips cannot read stops the run, and the folder goes again: no half-made set stays.
+// The folder must be new (a folder of that name that appeared since the name was chosen fails
+// the command), so what is removed is only ever what the command made.
 bool makeIconFolder(const std::string& source, const std::string& folder,
                     const std::vector<IconImage>& list) {
-    if (auto created = platform::fs::createDirectory(folder); !created) {
+    if (auto created = platform::fs::createDirectory(folder, false); !created) {
         platform::log::warning("icon set: {}", created.error().localizedDescription());
         return false;
     }
@@ -124,6 +126,14 @@ bool packIconFile(const std::string& source, const std::string& stem) {
     const auto iconset = stem + ".iconset";
     if (!runTool(kMove, {stem, iconset})) {
         removeFolder(stem);
+        return false;
+    }
+    // A folder of the set's name that appeared meanwhile receives the set instead of being
+    // renamed to; then only the set goes again, and the folder stays as it was.
+    const auto movedInto =
+        platform::path::appendingComponent(iconset, platform::path::lastComponent(stem));
+    if (platform::fs::entryExists(movedInto)) {
+        removeFolder(movedInto);
         return false;
     }
     const bool packed = runTool(kIconutil, {"-c", "icns", iconset});

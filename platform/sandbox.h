@@ -54,6 +54,17 @@ class SandboxExemption {
     SandboxExemption& operator=(const SandboxExemption&) = delete;
 };
 
+// Child processes inherit the sandbox, as on the original platform. The task module hands every
+// program it starts this process's confinement, its started scopes included, in one environment
+// entry (nullopt outside the sandbox, and then no such entry reaches the child); a tool that
+// touches user files calls enterInheritedSandbox first thing, and from then on it may do
+// exactly what its parent could at the time it was started.
+inline constexpr const char* kInheritedSandboxVariable = "MENUVIA_INHERITED_SANDBOX";
+std::optional<std::string> sandboxForChildren();
+// Enters the sandbox described by kInheritedSandboxVariable, if set. A description that cannot
+// be read confines the process to nothing at all rather than leaving it free.
+void enterInheritedSandbox();
+
 // What the sandbox would allow for a path now (always true outside the sandbox).
 bool sandboxAllowsReading(const std::string& path);
 bool sandboxAllowsWriting(const std::string& path);

@@ -3,8 +3,8 @@
 // Tasks: running a command-line tool as a child process with an argument vector. No shell ever
 // sees the arguments, so spaces, quotes, "$", "|" or newlines in a path reach the tool as they
 // are. The platform's tool paths ("/usr/bin/open", "/usr/bin/sips", "/usr/bin/iconutil",
-// "/usr/bin/say") are the stand-ins in the tools folder; "/bin/mv", "/bin/rm" and other paths
-// are run as given.
+// "/usr/bin/say", "/bin/mv", "/bin/rm") are the stand-ins in the tools folder; other paths are
+// run as given. A child inherits the sandbox of a sandboxed parent (platform/sandbox.h).
 
 #include <sys/types.h>
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/sim/fs/canonical.h"
 #include "platform/sim/fs/sandbox_check.h"
 #include "platform/sim/fs/sandbox_locations.h"
+#include "platform/value.h"
 
 namespace platform {
 namespace {
@@ -131,6 +133,73 @@ void enterSandbox(const SandboxProfile& profile) {
         s.readOnlyLocations = std::move(readOnly);
     }
     log::info("Sandbox: entered as {}", profile.bundleIdentifier);
+}
+
+std::optional<std::string> sandboxForChildren() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.profile) {
+        return std::nullopt;
+    }
+    auto strings = [](auto first, auto last, const std::vector<std::string>& more = {}) {
+        Array list;
+        for (auto it = first; it != last; ++it) {
+            list.emplace_back(*it);
+        }
+        for (const auto& extra : more) {
+            list.emplace_back(extra);
+        }
+        return Value(std::move(list));
+    };
+    Value description;
+    description.set("bundleIdentifier", s.profile->bundleIdentifier);
+    description.set("appGroups", strings(s.profile->appGroups.begin(), s.profile->appGroups.end()));
+    description.set("writable", strings(s.writableLocations.begin(), s.writableLocations.end(),
+                                        {s.scopes.begin(), s.scopes.end()}));
+    description.set("readable",
+                    strings(s.readOnlyLocations.begin(), s.readOnlyLocations.end(), s.readable));
+    const Data xml = serializePropertyList(description, PropertyListFormat::Xml);
+    return std::string(xml.begin(), xml.end());
+}
+
+void enterInheritedSandbox() {
+    const char* text = std::getenv(kInheritedSandboxVariable);
+    if (text == nullptr || *text == '\0') {
+        return;
+    }
+    const std::string_view bytes(text);
+    const auto description =
+        parsePropertyList(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    auto strings = [&description](const char* key, bool paths = true) {
+        std::vector<std::string> list;
+        if (const Array* items = description ? (*description)[key].array() : nullptr) {
+            for (const auto& item : *items) {
+                if (const std::string* value = item.string();
+                    value && (!paths || path::isAbsolute(*value))) {
+                    list.push_back(*value);
+                }
+            }
+        }
+        return list;
+    };
+    SandboxProfile profile{"unknown", {}};
+    if (const std::string* identifier =
+            description ? (*description)["bundleIdentifier"].string() : nullptr) {
+        profile.bundleIdentifier = *identifier;
+    } else {
+        log::error(
+            "Sandbox: the inherited sandbox cannot be read; nothing is open to this process");
+    }
+    for (auto& group : strings("appGroups", false)) {
+        profile.appGroups.push_back(std::move(group));
+    }
+    auto writable = canonicalAll(strings("writable"));
+    auto readOnly = canonicalAll(strings("readable"));
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.profile = std::move(profile);
+    s.writableLocations = std::move(writable);
+    s.readOnlyLocations = std::move(readOnly);
 }
 
 bool isSandboxed() {

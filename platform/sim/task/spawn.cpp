@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/sandbox.h"
 #include "platform/sim/task/task_state.h"
 
 namespace platform::sim {
@@ -52,8 +54,9 @@ class SpawnSetup {
         ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
     }
 
-    int spawn(pid_t& pid, const std::filesystem::path& program, char* const* argv) {
-        return ::posix_spawn(&pid, program.c_str(), &actions_, &attributes_, argv, environ);
+    int spawn(pid_t& pid, const std::filesystem::path& program, char* const* argv,
+              char* const* environment) {
+        return ::posix_spawn(&pid, program.c_str(), &actions_, &attributes_, argv, environment);
     }
 
   private:
@@ -97,6 +100,32 @@ bool connectStreams(Task::State& state, SpawnSetup& setup, const TaskOptions& op
     return true;
 }
 
+// This process's environment for the child, carrying this process's sandbox (children inherit
+// it) and never one handed down to this process that it did not enter.
+std::vector<std::string> childEnvironment() {
+    const std::string prefix = std::string(kInheritedSandboxVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).rfind(prefix, 0) != 0) {
+            entries.emplace_back(*entry);
+        }
+    }
+    if (auto sandbox = sandboxForChildren()) {
+        entries.push_back(prefix + *sandbox);
+    }
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (auto& text : strings) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 void spawnTask(Task::State& state, const std::filesystem::path& program,
@@ -119,14 +148,13 @@ void spawnTask(Task::State& state, const std::filesystem::path& program,
 
     std::string programName = program.string();
     std::vector<std::string> storage = arguments;
-    std::vector<char*> argv;
-    argv.push_back(programName.data());
-    for (auto& argument : storage) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    storage.insert(storage.begin(), programName);
+    std::vector<char*> argv = pointersTo(storage);
+    std::vector<std::string> environmentStorage = childEnvironment();
+    std::vector<char*> environment = pointersTo(environmentStorage);
 
-    if (const int error = setup.spawn(state.pid, program, argv.data()); error != 0) {
+    if (const int error = setup.spawn(state.pid, program, argv.data(), environment.data());
+        error != 0) {
         state.pid = 0;
         result.launchError = program.string() + ": " + std::strerror(error);
         log::error("cannot run {}", result.launchError);

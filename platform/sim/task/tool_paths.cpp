@@ -10,12 +10,15 @@ namespace platform {
 namespace {
 
 // The platform's own tools that Linux lacks, by the path the system runs them under, and the
-// stand-in program of the tools folder that takes their place.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kStandIns = {{
+// stand-in program of the tools folder that takes their place. mv and rm have stand-ins too:
+// children inherit the sandbox, and Linux's own tools know nothing of it.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kStandIns = {{
     {"/usr/bin/open", "open"},
     {"/usr/bin/sips", "sips"},
     {"/usr/bin/iconutil", "iconutil"},
     {"/usr/bin/say", "say"},
+    {"/bin/mv", "mv"},
+    {"/bin/rm", "rm"},
 }};
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +52,12 @@ const std::vector<std::string>& icnsEntries() {
     static const std::vector<std::string> entries{"TOC ", "ic04", "ic11", "ic05", "ic12", "ic07",
                                                   "ic13", "ic08", "ic14", "ic09", "ic10"};
     return entries;
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // The file that marks an existing item: the item itself, or a file inside a folder.
@@ -208,6 +218,56 @@ TEST_F(IconSetTest, RefusedAccessDoesNothing) {
     app().executeAction(fileRequest("imageToIcnsForMac", logo));
     EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"logo.png"});
     EXPECT_TRUE(soundsPlayed().empty());
+}
+
+// The tools the commands run are in the application's sandbox with its grants: a link in the
+// granted folder to a picture outside every grant makes no icons of that picture.
+TEST_F(IconSetTest, ALinkToAPictureOutsideTheGrantMakesNoIcons) {
+    const auto outside = inHome("Private/secret.png");
+    fsys::create_directories(inHome("Private"));
+    writeBytes(outside, pngOfSize(32, 32, false));
+    fsys::create_directories(pictures());
+    const auto link = pictures() + "/secret.png";
+    fsys::create_symlink(outside, link);
+    enterGrantedSandbox();
+    for (const char* command :
+         {"imageToIconSetForMac", "imageToIconSetForiOS", "imageToIcnsForMac"}) {
+        SCOPED_TRACE(command);
+        app().executeAction(fileRequest(command, link));
+        EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"secret.png"});
+        EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
+    }
+    EXPECT_EQ(entriesOf(inHome("Private")), std::vector<std::string>{"secret.png"});
+}
+
+// Another program makes a folder under the set's name just as the command starts, at a moment
+// swept across the command's first milliseconds. After sips fails on the unreadable source, the
+// command removes only a folder it made itself: one that appeared after the name was chosen is
+// never taken over and removed.
+TEST_F(IconSetTest, AFailedSetRemovesOnlyTheFolderItMade) {
+    const auto bad = putPicture("photo.png", Bytes{'n', 'o', 't'});
+    const auto contested = pictures() + "/photo(Mac)";
+    enterGrantedSandbox();
+    int stolen = 0;
+    for (int step = 0; step < 300 && stolen == 0; ++step) {
+        std::error_code ignored;
+        fsys::remove_all(contested, ignored);
+        bool made = false;
+        const auto start = std::chrono::steady_clock::now();
+        std::thread other([&] {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(10 * step));
+            made = fsys::create_directory(contested, ignored);
+            if (made) {
+                writeBytes(contested + "/mine.txt", Bytes{'m'});
+            }
+        });
+        app().executeAction(fileRequest("imageToIconSetForMac", bad));
+        other.join();
+        if (made && !fsys::exists(contested)) {
+            ++stolen;
+        }
+    }
+    EXPECT_EQ(stolen, 0) << "a folder the command did not make was removed";
 }
 
 }  // namespace

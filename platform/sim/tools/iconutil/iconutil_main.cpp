@@ -12,6 +12,7 @@
 
 #include "platform/fs.h"
 #include "platform/log.h"
+#include "platform/sandbox.h"
 #include "platform/sim/tools/iconutil/iconset.h"
 
 namespace {
@@ -45,6 +46,7 @@ int convert(const Options& options) {
 
 int main(int argc, char** argv) {
     platform::log::setProgramName("iconutil");
+    platform::enterInheritedSandbox();
     CLI::App app{"Packs an icon set into an icon file.", "iconutil"};
     Options options;
     app.add_option("-c,--convert", options.type, "The kind of file to make")

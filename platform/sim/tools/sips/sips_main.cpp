@@ -15,6 +15,7 @@
 #include "platform/fs.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/sandbox.h"
 #include "platform/sim/tools/sips/sips_resample.h"
 
 namespace {
@@ -51,6 +52,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     platform::log::setProgramName("sips");
+    platform::enterInheritedSandbox();
     CLI::App app{"Resamples images.", "sips"};
     Options options;
     app.add_option("-z,--resampleHeightWidth", options.heightWidth,
