@@ -1,8 +1,10 @@
+#include <fmt/format.h>
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -159,6 +161,26 @@ void paint(const Frame& frame, Bitmap& canvas) {
     }
 }
 
+// Every pixel of a GIF comes from LZW codes of at least three bits, each standing for at most
+// 4096 pixels. A logical screen far beyond what the file's data could ever paint is a few bytes
+// asking for a gigabyte of transparent canvas; it is refused before anything is allocated.
+// Screens up to 16 megapixels are always accepted, so small pictures on a margin stay readable.
+constexpr std::int64_t kAlwaysAcceptedScreenPixels = std::int64_t{1} << 24;
+constexpr std::int64_t kMostPixelsPerDataByte = 8 * 4096 / 3;
+
+bool checkScreenAgainstData(const GifFileType& gif, std::size_t dataSize, std::string& error) {
+    const std::int64_t pixels = std::int64_t{gif.SWidth} * gif.SHeight;
+    if (pixels <= kAlwaysAcceptedScreenPixels ||
+        pixels <= static_cast<std::int64_t>(dataSize) * kMostPixelsPerDataByte) {
+        return true;
+    }
+    error = fmt::format(
+        "the logical screen ({} x {} pixels) is far larger than {} bytes of data "
+        "could paint",
+        gif.SWidth, gif.SHeight, dataSize);
+    return false;
+}
+
 bool coversScreen(const GifImageDesc& placement, const GifFileType& gif) {
     return placement.Left == 0 && placement.Top == 0 && placement.Width >= gif.SWidth &&
            placement.Height >= gif.SHeight;
@@ -169,7 +191,8 @@ bool coversScreen(const GifImageDesc& placement, const GifFileType& gif) {
 std::optional<ImageProperties> probeGif(Bytes data, std::string& error) {
     GifSource source{data};
     GifHandle gif = openGif(source, error);
-    if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error)) {
+    if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error) ||
+        !checkScreenAgainstData(*gif, data.size(), error)) {
         return std::nullopt;
     }
     int transparentIndex = NO_TRANSPARENT_COLOR;
@@ -183,7 +206,8 @@ std::optional<ImageProperties> probeGif(Bytes data, std::string& error) {
 std::optional<Bitmap> decodeGif(Bytes data, std::string& error) {
     GifSource source{data};
     GifHandle gif = openGif(source, error);
-    if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error)) {
+    if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error) ||
+        !checkScreenAgainstData(*gif, data.size(), error)) {
         return std::nullopt;
     }
     Frame frame;

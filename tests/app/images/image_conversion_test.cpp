@@ -300,16 +300,30 @@ Bytes gifWithAHugeCanvas() {
             0x3B};
 }
 
-// The size is read from the headers and held against WebP's limit before anything is decoded:
-// the tiny file is turned away at once instead of taking a gigabyte first.
-TEST_F(ConversionTest, AnImageTooLargeForWebpIsRefusedBeforeDecoding) {
+// A few bytes of GIF asking for a gigabyte of canvas are refused before anything is allocated,
+// whatever the target.
+TEST_F(ConversionTest, AGifCanvasItsDataCannotPaintIsRefused) {
     const auto path = putPicture("huge.gif", gifWithAHugeCanvas());
+    enterGrantedSandbox();
+    for (const auto& target : targets()) {
+        SCOPED_TRACE(target.action);
+        const platform::log::Capture log;
+        app().executeAction(selectionOf(target.action, {path}));
+        EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"huge.gif"});
+        EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
+        EXPECT_TRUE(log.contains("(16384 x 16384 pixels) is far larger than 35 bytes"));
+    }
+}
+
+// The size is read from the headers and held against WebP's limit before anything is decoded.
+TEST_F(ConversionTest, AnImageTooLargeForWebpIsRefusedBeforeDecoding) {
+    const auto path = putPicture("wide.png", pngOfSize(16384, 1, false));
     enterGrantedSandbox();
     const platform::log::Capture log;
     app().executeAction(selectionOf("convertToWebp", {path}));
-    EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"huge.gif"});
+    EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"wide.png"});
     EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
-    EXPECT_TRUE(log.contains("the image is too large for webp (16384 x 16384 pixels"));
+    EXPECT_TRUE(log.contains("the image is too large for webp (16384 x 1 pixels"));
 }
 
 TEST_F(ConversionTest, ARequestWithoutFileUrlsIsLoggedAndDoesNothing) {

@@ -148,5 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
                       GifCase{"SinglePixel", {1, 1, 0, 0, 1, 1, false, -1}, AlphaInfo::None}),
     [](const auto& test) { return test.param.name; });
 
+// A logical screen larger than 16 megapixels that the file's data could never paint is refused
+// before any canvas is allocated; up to 16 megapixels a small frame on a large screen decodes.
+TEST(DecodeGifScreen, AScreenItsDataCannotPaintIsRefusedUpFront) {
+    const Bytes tooLarge = gifFromGiflib({4100, 4100, 0, 0, 1, 1, false, -1});
+    std::string error;
+    EXPECT_FALSE(platform::decodeImage(tooLarge, &error));
+    EXPECT_NE(error.find("(4100 x 4100 pixels) is far larger than"), std::string::npos) << error;
+    EXPECT_FALSE(platform::readImageProperties(tooLarge));
+
+    const Bytes accepted = gifFromGiflib({4096, 4096, 0, 0, 1, 1, false, -1});
+    std::optional<Bitmap> decoded = platform::decodeImage(accepted, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->width, 4096);
+    EXPECT_EQ(decoded->alphaInfo, AlphaInfo::Last);
+}
+
 }  // namespace
 }  // namespace menuvia::testing
