@@ -142,6 +142,9 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     void hiddenAllFilesInPath(const ActionDictionary& action, bool isHidden);
     void visibleInvisibleHiddenFiles(const ActionDictionary& action);
     void openFile(const std::string& file, const std::string& path, const std::string& appName);
+    // Offers the Application Scripts folder in an open panel until the person confirms it and
+    // "Tool.scpt" is copied there, or cancels; returns at once.
+    void installToolScript();
     void pinbyGlimpsa(const ActionDictionary& action);
     void convertToWebp(const ActionDictionary& action);
     void convertToJPG(const ActionDictionary& action);

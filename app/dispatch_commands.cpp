@@ -8,7 +8,6 @@
 #include "app/action_dictionary.h"
 #include "app/action_dispatch.h"
 #include "app/app_delegate.h"
-#include "app/not_available.h"
 #include "app/util/global.h"
 #include "platform/bundle.h"
 #include "platform/folders.h"
@@ -88,7 +87,7 @@ void AppDelegate::openInStep(const ActionDictionary& action) {
         if (!agreesToInstallToolScript(name)) {
             return;
         }
-        notAvailableYet("installing the shell-script bridge");
+        installToolScript();
     }
     openFile(file, path, name);
 }

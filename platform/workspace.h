@@ -68,7 +68,8 @@ class Workspace {
     // bundle by launching it, any other file with the application that handles it. False when
     // nothing exists at the path.
     bool openFile(const std::string& path);
-    // Opens an item with the application of that name (or path); false when there is none.
+    // Opens an item with the application of that name (or path); false when there is none, or
+    // for a folder when the application's document types claim no folders.
     bool openFile(const std::string& path, const std::string& applicationName);
     // A file URL opens its item; any other URL goes to the application of its scheme.
     bool openURL(const std::string& url);

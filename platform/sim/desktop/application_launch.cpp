@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/bundle.h"
 #include "platform/fs.h"
@@ -58,6 +60,18 @@ bool handlesFile(const InstalledApplication& application, const std::string& ext
     for (std::size_t i = 0; i < documentTypes.size(); ++i) {
         if (claimsFile(documentTypes.at(i), extension)) {
             return true;
+        }
+    }
+    return false;
+}
+
+bool listHolds(const Value& list, std::initializer_list<std::string_view> texts) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto text = list.at(i).stringValue();
+        for (const auto wanted : texts) {
+            if (text && *text == wanted) {
+                return true;
+            }
         }
     }
     return false;
@@ -164,6 +178,25 @@ std::optional<InstalledApplication> defaultApplicationForFile(const std::string&
         }
     }
     return std::nullopt;
+}
+
+bool opensFolders(const InstalledApplication& application) {
+    if (application.bundleIdentifier == kFinderBundleIdentifier) {
+        return true;
+    }
+    const auto bundle = Bundle::atPath(application.path);
+    if (!bundle) {
+        return false;
+    }
+    const auto& documentTypes = bundle->infoValue("CFBundleDocumentTypes");
+    for (std::size_t i = 0; i < documentTypes.size(); ++i) {
+        const auto& type = documentTypes.at(i);
+        if (listHolds(type["LSItemContentTypes"], {"public.folder", "public.directory"}) ||
+            listHolds(type["CFBundleTypeOSTypes"], {"fold"})) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::int32_t> openWithApplication(const InstalledApplication& application,

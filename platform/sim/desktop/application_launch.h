@@ -17,6 +17,11 @@ std::optional<InstalledApplication> applicationWithBundleIdentifier(const std::s
 // The installed application that handles such a file; nothing when none claims it.
 std::optional<InstalledApplication> defaultApplicationForFile(const std::string& path);
 
+// Whether the application takes folders as documents: Finder, and applications whose document
+// types claim folders ("public.folder" or "public.directory" among "LSItemContentTypes", or the
+// type code "fold").
+bool opensFolders(const InstalledApplication& application);
+
 // Launches the application, or activates it when it runs (unless a new instance is asked for),
 // recording each document as opened with it and handing it over. The pid, or nothing when it
 // could not be started.

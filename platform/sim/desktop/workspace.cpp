@@ -57,6 +57,10 @@ bool Workspace::openFile(const std::string& path, const std::string& application
         log::warning("cannot open {}: no application named {}", path, applicationName);
         return false;
     }
+    if (fs::isDirectory(path) && !fs::isBundle(path) && !sim::opensFolders(*application)) {
+        log::warning("cannot open {}: {} does not open folders", path, applicationName);
+        return false;
+    }
     return sim::openWithApplication(*application, {}, {path}).has_value();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/locations.h"
 #include "platform/log.h"
+#include "platform/sim/defaults/file_lock.h"
 
 namespace platform::sim::peers {
 
@@ -15,6 +16,8 @@ void appendRecord(const std::string& peer, Value record) {
     const auto file = recordFile(peer);
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
+    // Stand-ins started side by side (detached terminals) append to one file.
+    const FileLock lock(file.string() + ".lock");
     Value records = readRecords(peer);
     records.append(std::move(record));
     if (!writePropertyListFile(file, records, PropertyListFormat::Xml)) {

@@ -294,6 +294,7 @@ TEST_F(DispatchTest, OpenInTabbyOrAlacrittyWithTheScriptInstalledAsksNothing) {
         platform::folders::applicationScripts(platform::Bundle::main().bundleIdentifier());
     ASSERT_TRUE(scripts.ok());
     std::ofstream(*scripts + "/Tool.scpt") << "on doShellScript(command)\nend doShellScript\n";
+    storeGrant(home());
     for (const char* action : {"openInTabby", "openFileInAlacritty"}) {
         delegate().executeAction(platform::Dictionary{{"Action", action}, {"Path", home()}});
     }

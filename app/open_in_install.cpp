@@ -1,0 +1,74 @@
+// Installing the shell-script bridge: the sandbox lets the application write its Application
+// Scripts folder only once the person has chosen that folder in an open panel, so the panel
+// comes back until they confirm that very folder (or cancel).
+
+#include <memory>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "app/util/script_runner_bridge.h"
+#include "platform/bundle.h"
+#include "platform/defaults.h"
+#include "platform/fs.h"
+#include "platform/log.h"
+#include "platform/path.h"
+#include "platform/runloop.h"
+#include "platform/ui/panels.h"
+
+namespace menuvia {
+namespace {
+
+constexpr const char* kLastPanelFolderKey = "NSNavLastRootDirectory";
+
+// Copies the bundle's script over any earlier copy; false when the copy failed.
+bool copyToolScript(const std::string& resource, const std::string& folder) {
+    const auto destination = platform::path::appendingComponent(folder, kToolScriptName);
+    if (platform::fs::entryExists(destination)) {
+        (void)platform::fs::remove(destination);
+    }
+    const auto copied = platform::fs::copy(resource, destination);
+    if (!copied) {
+        platform::log::warning("installing {}: {}", kToolScriptName,
+                               copied.error().localizedDescription());
+    }
+    return copied.ok();
+}
+
+}  // namespace
+
+void AppDelegate::installToolScript() {
+    const auto folder = applicationScriptsFolder();
+    if (!folder) {
+        return;
+    }
+    const auto resource = platform::Bundle::main().pathForResource("Tool", "scpt");
+    if (!resource) {
+        // Without it every panel would fail to copy and open the next one.
+        platform::log::error("the resource {} is missing; the script is not installed",
+                             kToolScriptName);
+        return;
+    }
+    auto panel = std::make_shared<platform::ui::OpenPanel>();
+    panel->setDirectory(*folder);
+    panel->setCanChooseDirectories(true);
+    panel->setCanChooseFiles(false);
+    panel->setPrompt(platform::localizedString("OK"));
+    panel->setMessage(platform::localizedString("Just press the OK button."));
+    panel->begin([this, weakPanel = std::weak_ptr(panel), folder = *folder,
+                  resource = resource->string()](platform::ui::ModalResponse response) {
+        if (response != platform::ui::kModalResponseOK) {
+            return;
+        }
+        const auto shown = weakPanel.lock();
+        const auto chosen = shown ? shown->url() : std::nullopt;
+        const bool sameFolder =
+            chosen && platform::path::standardized(*chosen) == platform::path::standardized(folder);
+        if (sameFolder && copyToolScript(resource, folder)) {
+            standardDefaults.remove(kLastPanelFolderKey);
+            return;
+        }
+        platform::RunLoop::main().post([this] { installToolScript(); });
+    });
+}
+
+}  // namespace menuvia
