@@ -42,7 +42,7 @@ std::uint32_t PopUpTest::openWindow(const std::string& folder,
                                     platform::Rect bounds) {
     const auto path = makeFolder(folder);
     for (const auto& item : items) {
-        std::ofstream(path + "/" + item) << "x";
+        std::ofstream(std::filesystem::path(path) / item) << "x";
     }
     const auto number = platform::desktop::openFinderWindow(path);
     platform::desktop::setFinderWindowBounds(number, bounds);

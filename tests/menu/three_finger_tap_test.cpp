@@ -230,6 +230,7 @@ TEST_F(ThreeFingerTap, BadGestureEventsAreDroppedWithOneLogLine) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<Touch> crowd;
+    crowd.reserve(5000);
     for (int i = 0; i < 5000; ++i) {
         crowd.push_back({id(static_cast<std::size_t>(i)), TouchPhase::Began, {0.5, 0.5}});
     }
