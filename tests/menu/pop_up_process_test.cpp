@@ -1,0 +1,126 @@
+// The pop-up road with MenuviaPro running as its own process: the person at the screen (the
+// desktop stand-in) clicks or taps, MenuviaPro's event tap hears it over the session bus and
+// drives the simulated Finder.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/input.h"
+#include "platform/locations.h"
+#include "platform/value.h"
+#include "tests/app/support/app_processes.h"
+
+namespace menuvia {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::eventually;
+using testing::kProcessTimeout;
+
+constexpr std::uint64_t kCommandOption = 0x180000;
+
+class PopUpProcessTest : public testing::AppProcessTest {
+  protected:
+    void SetUp() override {
+        grantRoot();
+        setStandardValue("MenuviaServiceProInstalled", true);
+        photos_ = home() + "/Pictures";
+        fs::create_directories(photos_);
+        std::ofstream(photos_ + "/photo.png") << "x";
+        ASSERT_EQ(desktop({"trust"}), 0);
+        ASSERT_EQ(desktop({"open-window", photos_, "--bounds", "{{100, 100}, {600, 400}}"}), 0);
+        ASSERT_EQ(desktop({"select", photos_ + "/photo.png"}), 0);
+        ASSERT_EQ(desktop({"move-pointer", "--window", photos_}), 0);
+    }
+
+    // Runs the desktop stand-in; its exit status.
+    static int desktop(const std::vector<std::string>& arguments) {
+        testing::ChildProcess tool(std::string(MENUVIA_TOOLS_DIR) + "/desktop", arguments);
+        tool.finish(kProcessTimeout);
+        return tool.exitStatus();
+    }
+
+    // Whether the process posted Command-Option-C: the capture reached Finder.
+    static bool copiedPathsBy(int pid) {
+        for (const auto& posted : platform::desktop::postedEvents()) {
+            const auto& event = posted.event;
+            if (event.sourcePid == pid && event.type == platform::EventType::KeyDown &&
+                event.keyCode == platform::keycode::C && event.flags == kCommandOption) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool postedMiddlePressBy(int pid) {
+        for (const auto& posted : platform::desktop::postedEvents()) {
+            if (posted.event.sourcePid == pid &&
+                posted.event.type == platform::EventType::OtherMouseDown) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string photos_;
+};
+
+TEST_F(PopUpProcessTest, AMiddleClickFromThePersonStartsTheCapture) {
+    auto application = startMenuviaPro();
+    const int pid = waitUntilListening();
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    EXPECT_TRUE(eventually([pid] { return copiedPathsBy(pid); }));
+}
+
+TEST_F(PopUpProcessTest, AThreeFingerTapBecomesMenuviaProsOwnMiddleClick) {
+    auto application = startMenuviaPro();
+    const int pid = waitUntilListening();
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(desktop({"three-finger-tap"}), 0);
+    EXPECT_TRUE(eventually([pid] { return postedMiddlePressBy(pid) && copiedPathsBy(pid); }));
+}
+
+TEST_F(PopUpProcessTest, WithoutTrustATimedOutTapSwitchesThePopUpMenuOff) {
+    auto application = startMenuviaPro();
+    const int pid = waitUntilListening();
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(standardValue("enableMenuviaContextMenu").boolValue());
+    ASSERT_EQ(desktop({"untrust"}), 0);
+    platform::desktop::disableEventTapsByTimeout(pid);
+    EXPECT_TRUE(eventually([] {
+        const auto value = standardValue("enableMenuviaContextMenu");
+        return !value.isNull() && !value.boolValue();
+    }));
+    ASSERT_EQ(desktop({"trust"}), 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(copiedPathsBy(pid));
+}
+
+TEST_F(PopUpProcessTest, ThePersonsToolReportsWhatItDidAndRefusesBadInput) {
+    EXPECT_NE(desktop({"open-window", "relative/folder"}), 0);
+    EXPECT_NE(desktop({"select", photos_ + "/photo.png", home() + "/elsewhere.png"}), 0);
+    EXPECT_NE(desktop({"alert-volume", "2"}), 0);
+    EXPECT_NE(desktop({"move-pointer", "--window", home() + "/not-open"}), 0);
+    ASSERT_EQ(desktop({"move-pointer", "250", "260"}), 0);
+    EXPECT_EQ(platform::cursorPosition(), (platform::Point{250, 260}));
+    testing::ChildProcess session(std::string(MENUVIA_TOOLS_DIR) + "/desktop", {"session"});
+    const auto lines = session.finish(kProcessTimeout);
+    bool showsSelection = false;
+    for (const auto& line : lines) {
+        showsSelection = showsSelection || line.find("selected: photo.png") != std::string::npos;
+    }
+    EXPECT_TRUE(showsSelection);
+}
+
+}  // namespace
+}  // namespace menuvia
