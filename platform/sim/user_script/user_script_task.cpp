@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/path.h"
 #include "platform/runloop.h"
+#include "platform/sandbox.h"
 #include "platform/sim/user_script/script_text.h"
 #include "platform/task.h"
 #include "platform/user_script.h"
@@ -20,6 +21,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kShell = "/bin/sh";
+constexpr const char* kEnvironmentTool = "/usr/bin/env";
 constexpr const char* kVerb = "run as a user script";
 
 std::optional<std::string> readScript(const std::string& path) {
@@ -57,7 +59,9 @@ std::optional<std::string> runHandler(const sim::user_script::Handler& handler,
         while (handler.parameters[index] != statement.shellTextParameter) {
             ++index;
         }
-        const auto result = runTask(kShell, {"-c", arguments[index]});
+        // The script runs outside the program's sandbox: its shell does not inherit it.
+        const auto result = runTask(
+            kEnvironmentTool, {"-u", kInheritedSandboxVariable, kShell, "-c", arguments[index]});
         if (!result.launched) {
             return "the shell could not be started: " + result.launchError;
         }
