@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,6 +83,9 @@ class Expectation {
     Expectation& pick(std::string titlePath);  // menu: "Copy Files To ... > Documents"
     Expectation& cancel();
     Expectation& then(std::function<void(Prompt&)> action);
+    // For an expectation of a window (ScriptedUserAgent::expectWindow): one window command
+    // (platform/ui/window_commands.h), carried out after the ones before it.
+    Expectation& command(std::string line);
 
     std::string describe() const;
 
@@ -112,6 +116,7 @@ class Expectation {
     };
     Expectation(Prompt::Kind kind, TextMatch primary) : kind_(kind), primary_(std::move(primary)) {}
     bool matches(const Prompt& prompt) const;
+    std::string describeWindowCommands() const;
     Expectation& add(Step step);
 
     Prompt::Kind kind_;
@@ -124,6 +129,9 @@ class Expectation {
     Presentation presentation_ = Presentation::Modal;
     int remaining_ = 1;
     std::vector<Step> steps_;
+    // A window expectation matches no prompt: it waits for its window and acts on it.
+    bool window_ = false;
+    std::vector<std::string> windowCommands_;
 };
 
 class ScriptedUserAgent : public UserAgent {
@@ -135,7 +143,12 @@ class ScriptedUserAgent : public UserAgent {
     Expectation& expectPanel(TextMatch message = {});
     Expectation& expectMenu();
 
+    // Commands for the ordinary window in front whose title matches: carried out from the run
+    // loop once the expectations before this one were met and such a window shows.
+    Expectation& expectWindow(TextMatch title = {});
     void answerPrompt(Prompt& prompt) override;
+    void promptClosed(const Prompt& prompt) override;
+    void windowShown(Window& window) override;
 
     // Moves the other agent's expectations to the end of this one's.
     void appendExpectationsOf(ScriptedUserAgent&& other);
@@ -155,6 +168,12 @@ class ScriptedUserAgent : public UserAgent {
   private:
     void fail(std::string message);
     std::string carryOut(const Expectation::Step& step, Prompt& prompt);
+    // Posts the window commands at the front of the queue when their window shows.
+    void scheduleWindowCommands();
+    void carryOutWindowCommands();
+    bool windowCommandsPosted_ = false;
+    // Blocks posted to the run loop hold this weakly, so an agent gone stops them.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 
     std::list<Expectation> expectations_;
     std::vector<PromptRecord> shown_;

@@ -9,6 +9,8 @@
 //           with multiple selection one path per line and an empty line to confirm;
 //           "b N" clicks the accessory's button N, "p TITLE" selects in its pop-up, "c" cancels;
 //   menus   an item number such as 2 or 2.1, or titles joined by " > "; empty line: no pick.
+// While no prompt waits and an ordinary window is in front (the settings window), lines are
+// window commands (platform/ui/window_commands.h).
 // Lines are read on a thread of their own and handled on the main run loop, so the program
 // keeps running (notifications, timers) while a prompt waits. The end of the input cancels
 // what is open and everything shown later.
@@ -34,6 +36,8 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     void answerPrompt(Prompt& prompt) override;
     bool answersLater() const override { return true; }
     void promptClosed(const Prompt& prompt) override;
+    // The window is printed; while no prompt waits, lines are window commands.
+    void windowShown(Window& window) override;
 
   private:
     struct Input;
@@ -46,6 +50,11 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     void answerPanelLine(SavePanel& panel, const std::string& line);
     void answerMenuLine(Menu& menu, const std::string& line);
     void say(const std::string& text);
+    // A line typed while no prompt waits: a command for the window in front.
+    void answerWindowLine(const std::string& line);
+    bool hasWindowAtHand() const;
+    // Prints the window once the run loop turns (after a closed prompt's completion ran).
+    void showWindowLater();
     void cancelEverything();
 
     int inputFd_;

@@ -16,6 +16,7 @@ class Menu;
 class OpenPanel;
 class Prompt;
 class SavePanel;
+class Window;
 
 class UserAgent {
   public:
@@ -34,6 +35,9 @@ class UserAgent {
     virtual bool answersLater() const { return false; }
     // The prompt stopped showing (answered, or ended by the program or by termination).
     virtual void promptClosed(const Prompt& prompt) { (void)prompt; }
+    // An ordinary window (no alert or panel) came to the front, where a person can work in it
+    // (platform/ui/window_commands.h).
+    virtual void windowShown(Window& window) { (void)window; }
 };
 
 // The agent of the process: the one installed, else one that cancels everything.

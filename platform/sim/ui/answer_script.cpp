@@ -10,6 +10,7 @@
 
 #include "platform/sim/ui/terminal_render.h"
 #include "platform/ui/script_file_user_agent.h"
+#include "platform/ui/window_commands.h"
 
 namespace platform::ui {
 namespace {
@@ -251,6 +252,76 @@ class LineParser {
     ScriptedUserAgent& agent_;
 };
 
+// The commands after "->" of a window line, split at ";" outside quotes.
+std::vector<std::string> windowCommands(std::string_view text) {
+    std::vector<std::string> commands;
+    std::string current;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && quoted && i + 1 < text.size()) {
+            current += c;
+            current += text[++i];
+            continue;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '#' && !quoted) {
+            break;
+        }
+        if (c == ';' && !quoted) {
+            commands.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (quoted) {
+        throw ParseError("a quoted text is not closed");
+    }
+    commands.push_back(current);
+    std::erase_if(commands, [](const std::string& command) {
+        return command.find_first_not_of(" \t") == std::string::npos;
+    });
+    return commands;
+}
+
+// "window [TITLE] -> COMMAND; COMMAND ...": commands for the window in front.
+void parseWindowLine(std::string_view line, ScriptedUserAgent& agent) {
+    const std::size_t arrow = line.find("->");
+    if (arrow == std::string_view::npos) {
+        throw ParseError("expected \"->\" in a window line");
+    }
+    std::vector<Token> head = tokenize(line.substr(0, arrow));
+    TextMatch title;
+    if (head.size() == 2) {
+        const Token& token = head[1];
+        title = token.kind == Token::Kind::Quoted       ? TextMatch(token.text)
+                : token.kind == Token::Kind::Containing ? TextMatch::containing(token.text)
+                : token.text == "*"                     ? TextMatch::any()
+                                    : throw ParseError("the window title must be quoted");
+    } else if (head.size() > 2) {
+        throw ParseError("a window line names one title before \"->\"");
+    }
+    const auto commands = windowCommands(line.substr(arrow + 2));
+    if (commands.empty()) {
+        throw ParseError("no window command after \"->\"");
+    }
+    for (const auto& command : commands) {
+        if (!isWindowCommand(command)) {
+            throw ParseError("unknown window command" + command);
+        }
+    }
+    Expectation& expectation = agent.expectWindow(std::move(title));
+    for (const auto& command : commands) {
+        expectation.command(command);
+    }
+}
+
+bool isWindowLine(const std::vector<Token>& tokens) {
+    return !tokens.empty() && tokens.front().is("window");
+}
+
 }  // namespace
 
 bool parseAnswerScript(std::string_view text, ScriptedUserAgent& agent, std::string* error) {
@@ -263,7 +334,9 @@ bool parseAnswerScript(std::string_view text, ScriptedUserAgent& agent, std::str
         ++number;
         try {
             std::vector<Token> tokens = tokenize(line);
-            if (!tokens.empty()) {
+            if (isWindowLine(tokens)) {
+                parseWindowLine(line, scratch);
+            } else if (!tokens.empty()) {
                 LineParser(std::move(tokens), scratch).parse();
             }
         } catch (const ParseError& problem) {

@@ -137,6 +137,9 @@ Expectation& Expectation::then(std::function<void(Prompt&)> action) {
 }
 
 bool Expectation::matches(const Prompt& prompt) const {
+    if (window_) {
+        return false;
+    }
     const bool isPanel = prompt.promptKind() == Prompt::Kind::OpenPanel ||
                          prompt.promptKind() == Prompt::Kind::SavePanel;
     const bool kindMatches = anyPanel_ ? isPanel : prompt.promptKind() == kind_;
@@ -185,6 +188,9 @@ std::string Expectation::Step::describe() const {
 }
 
 std::string Expectation::describe() const {
+    if (window_) {
+        return describeWindowCommands();
+    }
     std::string out = anyPanel_ ? "panel" : kindName(kind_);
     if (!primary_.isAny()) {
         out += " message " + primary_.describe();

@@ -131,6 +131,9 @@ void TerminalUserAgent::promptClosed(const Prompt& prompt) {
     if (wasCurrent) {
         selection_.clear();
     }
+    if (questions_.empty()) {
+        showWindowLater();
+    }
 }
 
 void TerminalUserAgent::showCurrent() {
@@ -200,7 +203,7 @@ void TerminalUserAgent::startReading() {
 }
 
 void TerminalUserAgent::handleInput() {
-    while (!questions_.empty()) {
+    while (!questions_.empty() || hasWindowAtHand()) {
         std::optional<std::string> line;
         bool ended = false;
         {
@@ -216,6 +219,10 @@ void TerminalUserAgent::handleInput() {
                 cancelEverything();
             }
             return;
+        }
+        if (questions_.empty()) {
+            answerWindowLine(trimmed(*line));
+            continue;
         }
         answerLine(*questions_.front(), trimmed(*line));
         showCurrent();

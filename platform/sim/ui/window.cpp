@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/user_agent.h"
 
 namespace platform::ui {
 
@@ -46,6 +47,9 @@ bool Window::isMainWindow() const {
 void Window::makeKeyAndOrderFront() {
     visible_ = true;
     Application::shared().windowOrderedFront(*this, true);
+    if (dynamic_cast<Prompt*>(this) == nullptr) {
+        currentUserAgent()->windowShown(*this);
+    }
 }
 
 void Window::orderFront() {

@@ -1,0 +1,87 @@
+// MenuviaPro run without a person, answering from a script: the settings window is driven with
+// the same commands a person types, and the edits reach both stores; the Services switch starts
+// one services program however often it is turned on.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "app/constants.h"
+#include "platform/defaults.h"
+#include "tests/app/support/app_processes.h"
+
+namespace menuvia {
+namespace {
+
+using testing::eventually;
+
+constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
+constexpr const char* kTextServices = "Text services (translate, QR code)";
+
+class SettingsWindowProcess : public testing::AppProcessTest {
+  protected:
+    void SetUp() override {
+        setStandardValue("MenuviaServiceProInstalled", true);
+        setStandardValue("NotNeedRemindForTipAboutPopupMenuvia", true);
+        setStandardValue("enableTextService", false);
+        grantRoot();
+    }
+
+    std::string logText() const {
+        std::string text;
+        for (const auto& line : logLines()) {
+            text += line.program + ": " + line.message + "\n";
+        }
+        return text;
+    }
+
+    std::string writeScript(const std::string& text) {
+        const auto path = session_.root() / "answers.txt";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+};
+
+TEST_F(SettingsWindowProcess, AnAnswerScriptAddsRenamesAndSwitches) {
+    std::filesystem::create_directories(home() + "/Projects");
+    const std::string script = writeScript(std::string(R"(# the settings window opens at start
+window -> tab "Common Path"; add
+panel open -> choose ~/Projects
+window -> rename 5 "Work"; move 5 1
+window -> tab "General"; switch ")") + kTextServices +
+                                           R"("; switch ")" + kTextServices + R"("; switch ")" +
+                                           kTextServices + R"("
+)");
+    auto application = startMenuviaPro({"--answers", script});
+    ASSERT_NE(waitUntilListening(), 0);
+
+    ASSERT_TRUE(eventually([] {
+        const auto list = standardValue("arrOfCommonPath");
+        return list.size() == 5 && list.at(0)["displayName"] == platform::Value("Work");
+    })) << standardValue("arrOfCommonPath").describe()
+        << logText();
+    const auto first = standardValue("arrOfCommonPath").at(0);
+    EXPECT_EQ(first["realPath"], platform::Value("~/Projects"));
+    // Published to the app-group store right after the standard store took it.
+    EXPECT_TRUE(eventually([] {
+        auto& group = platform::Defaults::suite(kGroupSuite);
+        group.synchronize();
+        const auto published = group.array("arrOfCommonPath");
+        return published.size() == 5 && published[0]["displayName"] == platform::Value("Work");
+    }));
+
+    // On, off, on: the second start of the services program finds the first one running.
+    EXPECT_TRUE(eventually([] { return standardValue("enableTextService").boolValue(); }));
+    EXPECT_TRUE(eventually([] { return runningPids(kServiceIdentifier).size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(runningPids(kServiceIdentifier).size(), 1u);
+    EXPECT_FALSE(findLog("MenuviaPro", "answer script").has_value())
+        << findLog("MenuviaPro", "answer script")->message;
+}
+
+}  // namespace
+}  // namespace menuvia
