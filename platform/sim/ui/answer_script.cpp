@@ -309,7 +309,8 @@ void parseWindowLine(std::string_view line, ScriptedUserAgent& agent) {
     }
     for (const auto& command : commands) {
         if (!isWindowCommand(command)) {
-            throw ParseError("unknown window command" + command);
+            const auto start = command.find_first_not_of(" \t");
+            throw ParseError("unknown window command " + command.substr(start));
         }
     }
     Expectation& expectation = agent.expectWindow(std::move(title));

@@ -90,7 +90,8 @@ TEST_P(AnswerScriptErrorTest, BadLineIsNamedAndNothingIsAdded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, AnswerScriptErrorTest,
-    ::testing::Values(BadCase{"window -> cancel", "line 1: unknown prompt kind window"},
+    ::testing::Values(BadCase{"dialog -> cancel", "line 1: unknown prompt kind dialog"},
+                      BadCase{"window -> cancel", "line 1: unknown window command cancel"},
                       BadCase{"alert \"x\" button 1", "line 1: unknown condition button"},
                       BadCase{"# fine\nalert \"x\" ->", "line 2: no answer after \"->\""},
                       BadCase{"alert \"x -> button 1", "line 1: a quoted text is not closed"},
