@@ -1,6 +1,7 @@
 // "imageToIconSetForMac", "imageToIconSetForiOS", "imageToIcnsForMac": one image resized into
 // a folder of icon images beside it, or packed from there into an icon file.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -53,15 +54,40 @@ const std::vector<IconImage>& iOSIconList() {
     return list;
 }
 
+void logFailure(const char* tool, const platform::TaskResult& result,
+                const std::vector<std::string>& arguments) {
+    platform::log::warning(
+        "{} failed ({}): {}", tool,
+        result.launched ? "status " + std::to_string(result.exitStatus) : result.launchError,
+        platform::path::lastComponent(arguments.back()));
+}
+
 bool runTool(const char* tool, const std::vector<std::string>& arguments) {
     const auto result = platform::runTask(tool, arguments);
     if (!result.succeeded()) {
-        platform::log::warning(
-            "{} failed ({}): {}", tool,
-            result.launched ? "status " + std::to_string(result.exitStatus) : result.launchError,
-            platform::path::lastComponent(arguments.back()));
+        logFailure(tool, result, arguments);
     }
     return result.succeeded();
+}
+
+// The list's sips runs are independent of one another, so they run side by side. Only the first
+// failure in list order is reported: the one a run one image after the other would stop at.
+bool resizeIntoFolder(const std::string& source, const std::string& folder,
+                      const std::vector<IconImage>& list) {
+    std::vector<platform::TaskRequest> runs;
+    runs.reserve(list.size());
+    for (const auto& icon : list) {
+        const auto side = std::to_string(icon.pixels);
+        runs.push_back({kSips, {"-z", side, side, source, "-o", folder + "/" + icon.fileName}});
+    }
+    const auto results = platform::runTasksSideBySide(runs);
+    for (std::size_t index = 0; index < results.size(); ++index) {
+        if (!results[index].succeeded()) {
+            logFailure(kSips, results[index], runs[index].arguments);
+            return false;
+        }
+    }
+    return true;
 }
 
 void removeFolder(const std::string& folder) {
@@ -109,12 +135,9 @@ bool makeIconFolder(const std::string& source, const std::string& folder,
         platform::log::warning("icon set: {}", created.error().localizedDescription());
         return false;
     }
-    for (const auto& icon : list) {
-        const auto side = std::to_string(icon.pixels);
-        if (!runTool(kSips, {"-z", side, side, source, "-o", folder + "/" + icon.fileName})) {
-            removeFolder(folder);
-            return false;
-        }
+    if (!resizeIntoFolder(source, folder, list)) {
+        removeFolder(folder);
+        return false;
     }
     return true;
 }

@@ -107,6 +107,12 @@ std::optional<ImageProperties> readImageProperties(std::span<const std::uint8_t>
 // the file stores premultiplied colours.
 std::optional<Bitmap> decodeImage(std::span<const std::uint8_t> data, std::string* error = nullptr);
 
+// As decodeImage, but a format that can decode at a reduced size cheaply (JPEG, by halves) does
+// so, keeping at least minWidth x minHeight pixels (all of them when the image is smaller). For
+// callers that shrink the image anyway.
+std::optional<Bitmap> decodeImageAtLeast(std::span<const std::uint8_t> data, int minWidth,
+                                         int minHeight, std::string* error = nullptr);
+
 struct EncodeOptions {
     // JPEG only: 0 is the smallest file, 1 the best picture.
     double compressionFactor = 0.9;
@@ -122,5 +128,16 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
 // bitmap's layout.
 std::optional<Bitmap> resampleBitmap(const Bitmap& bitmap, int width, int height,
                                      std::string* error = nullptr);
+
+// The result resampleBitmap gives, within a small difference, at a fraction of the work for large
+// reductions: whole blocks of pixels are averaged (as light, alpha-weighted) down to between two
+// and four times the wanted size, and the resampling filter does the rest.
+std::optional<Bitmap> shrinkThenResample(const Bitmap& bitmap, int width, int height,
+                                         std::string* error = nullptr);
+
+// Averages each factorX x factorY block (the last ones may be partial) into one pixel, colours
+// as light and weighted by alpha, keeping the layout.
+std::optional<Bitmap> shrinkBitmap(const Bitmap& bitmap, int factorX, int factorY,
+                                   std::string* error = nullptr);
 
 }  // namespace platform

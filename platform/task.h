@@ -69,6 +69,19 @@ class Task {
 TaskResult runTask(std::string_view launchPath, const std::vector<std::string>& arguments,
                    const TaskOptions& options = {});
 
+// One tool run of a batch.
+struct TaskRequest {
+    std::string launchPath;
+    std::vector<std::string> arguments;
+};
+
+// Runs independent tools side by side, at most as many at a time as the machine has processors,
+// started in the order given, and returns how each ended, in that order. Once one has failed, no
+// further one is started: those left out come back with launched false and launchError
+// "not started". Each tool inherits the sandbox as runTask's do.
+std::vector<TaskResult> runTasksSideBySide(const std::vector<TaskRequest>& requests,
+                                           const TaskOptions& options = {});
+
 // The program that stands for a platform tool path: the stand-ins live in the tools folder
 // ($MENUVIA_TOOLS_DIR, else "tools" beside the main bundle, else the build's tools folder);
 // any other path is returned unchanged.

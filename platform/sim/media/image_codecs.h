@@ -30,6 +30,10 @@ std::optional<Encoded> encodePng(const Bitmap& bitmap, std::string& error);
 
 std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error);
 std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error);
+// Decoded at the smallest of the halving scales (1/8, 1/4, 1/2, 1) that leaves at least
+// minWidth x minHeight.
+std::optional<Bitmap> decodeJpegAtLeast(Bytes data, int minWidth, int minHeight,
+                                        std::string& error);
 std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error);
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error);

@@ -99,4 +99,19 @@ std::optional<Bitmap> decodeImage(std::span<const std::uint8_t> data, std::strin
     return readWith(data, error, &ImageReader::decode);
 }
 
+std::optional<Bitmap> decodeImageAtLeast(std::span<const std::uint8_t> data, int minWidth,
+                                         int minHeight, std::string* error) {
+    if (detectImageFormat(data) != ImageFormat::JPEG) {
+        return decodeImage(data, error);
+    }
+    std::string failure;
+    std::optional<Bitmap> result =
+        sim::media::decodeJpegAtLeast(data, minWidth, minHeight, failure);
+    if (!result && error != nullptr) {
+        *error =
+            fmt::format("unreadable {} image: {}", imageFormatName(ImageFormat::JPEG), failure);
+    }
+    return result;
+}
+
 }  // namespace platform

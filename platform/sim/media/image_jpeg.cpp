@@ -4,6 +4,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -75,10 +76,14 @@ class JpegReader {
         return true;
     }
 
-    bool start() {
+    // scaleEighths: the decoded size in eighths of the stored one (1 to 8), which libjpeg reaches
+    // by a smaller inverse DCT instead of decoding every pixel and throwing most away.
+    bool start(unsigned scaleEighths) {
         if (setjmp(errors.jump)) {
             return false;
         }
+        info.scale_num = scaleEighths;
+        info.scale_denom = 8;
         bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
         info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
         info.mem->max_memory_to_use = kMaxDecoderMemory;
@@ -189,6 +194,23 @@ bool readCheckedHeader(JpegReader& reader, std::string& error) {
     return checkImageSize(reader.info.image_width, reader.info.image_height, error);
 }
 
+// The fewest eighths whose decoded size still holds minWidth x minHeight (libjpeg rounds the
+// scaled size up); the full size when even half is too small. Only the halving scales are used:
+// they average whole blocks, where the others interpolate and stray further from a decode at
+// full size followed by resampling.
+unsigned scaleForAtLeast(const jpeg_decompress_struct& info, int minWidth, int minHeight) {
+    auto holds = [](JDIMENSION stored, unsigned eighths, int wanted) {
+        return (std::uint64_t(stored) * eighths + 7) / 8 >= std::uint64_t(std::max(wanted, 0));
+    };
+    for (unsigned eighths : {1U, 2U, 4U}) {
+        if (holds(info.image_width, eighths, minWidth) &&
+            holds(info.image_height, eighths, minHeight)) {
+            return eighths;
+        }
+    }
+    return 8;
+}
+
 }  // namespace
 
 std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
@@ -201,11 +223,17 @@ std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
 }
 
 std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error) {
+    // No reduced scale holds the largest image there can be: every pixel is decoded.
+    return decodeJpegAtLeast(data, kMaxImageSide, kMaxImageSide, error);
+}
+
+std::optional<Bitmap> decodeJpegAtLeast(Bytes data, int minWidth, int minHeight,
+                                        std::string& error) {
     JpegReader reader(data);
     if (!readCheckedHeader(reader, error)) {
         return std::nullopt;
     }
-    if (!reader.start()) {
+    if (!reader.start(scaleForAtLeast(reader.info, minWidth, minHeight))) {
         error = reader.errors.message;
         return std::nullopt;
     }

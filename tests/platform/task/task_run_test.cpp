@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +205,26 @@ TEST(RunningTask, NotWaitedForIsCollectedAnyway) {
     }
     EXPECT_EQ(outcome, -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+// Results come back in the order asked, each with its own outcome; after a failure nothing more
+// is started, so more runs than processors leave the last ones out.
+TEST(SideBySide, ReportsInOrderAndStartsNothingAfterAFailure) {
+    const auto results =
+        platform::runTasksSideBySide({{kProbe, {"exit", "0"}}, {kProbe, {"exit", "7"}}});
+    ASSERT_EQ(results.size(), 2U);
+    EXPECT_TRUE(results[0].succeeded());
+    EXPECT_EQ(results[1].exitStatus, 7);
+
+    const std::size_t many = std::max(1U, std::thread::hardware_concurrency()) + 2;
+    std::vector<platform::TaskRequest> requests{{kProbe, {"exit", "3"}}};
+    requests.resize(many + 1, {kProbe, {"exit", "0"}});
+    const auto stopped = platform::runTasksSideBySide(requests);
+    ASSERT_EQ(stopped.size(), requests.size());
+    EXPECT_EQ(stopped[0].exitStatus, 3);
+    EXPECT_FALSE(stopped.back().launched);
+    EXPECT_EQ(stopped.back().launchError, "not started");
+    EXPECT_TRUE(platform::runTasksSideBySide({}).empty());
 }
 
 }  // namespace

@@ -28,14 +28,17 @@ struct Source {
 
 // The decoded image and the format its file is in. The file's bytes go once decoded, so they do
 // not add to the memory the resampling takes.
-std::optional<Source> readSource(const std::string& path, std::string& failure) {
+// A JPEG is decoded at the smallest scale that still holds the wanted size: an icon of a photo
+// never needs every pixel of it.
+std::optional<Source> readSource(const std::string& path, int minWidth, int minHeight,
+                                 std::string& failure) {
     fs::Result<Data> bytes = fs::readFile(path);
     if (!bytes) {
         failure = bytes.error().message;
         return std::nullopt;
     }
     std::string reason;
-    std::optional<Bitmap> image = decodeImage(*bytes, &reason);
+    std::optional<Bitmap> image = decodeImageAtLeast(*bytes, minWidth, minHeight, &reason);
     if (!image) {
         failure = fmt::format("{} is not an image that can be read: {}", path, reason);
         return std::nullopt;
@@ -56,12 +59,13 @@ std::string outputPathFor(const std::string& source, const std::string& out) {
 }
 
 bool resampleFile(const ResampleJob& job, std::string& failure) {
-    std::optional<Source> source = readSource(job.source, failure);
+    std::optional<Source> source = readSource(job.source, job.width, job.height, failure);
     if (!source) {
         return false;
     }
     std::string reason;
-    std::optional<Bitmap> resampled = resampleBitmap(source->image, job.width, job.height, &reason);
+    std::optional<Bitmap> resampled =
+        shrinkThenResample(source->image, job.width, job.height, &reason);
     std::optional<std::vector<std::uint8_t>> encoded;
     if (resampled) {
         encoded = encodeImage(*resampled, outputFormat(job.output, source->format), {}, &reason);
