@@ -78,6 +78,11 @@ struct AttributeChanges {
 Status setAttributes(const std::string& path, const AttributeChanges& changes);
 Status setPermissions(const std::string& path, std::uint32_t permissions);
 
+// The name a person sees for the item: its last component with ":" shown as "/" (the file
+// system's form of a "/" typed into a name), without its extension when the extension is
+// hidden. An item that does not exist gives its last component, shown the same way.
+std::string displayName(const std::string& path);
+
 // The extension-hidden flag. Reading an item that does not exist is an error.
 Result<bool> isExtensionHidden(const std::string& path);
 Status setExtensionHidden(const std::string& path, bool hidden);

@@ -128,6 +128,13 @@ class Menu : public Prompt {
 
     // The titles of every item, submenus' items as "Title > Item", separators as "-".
     std::vector<std::string> titlePaths() const;
+    // The whole tree, one line per item, a submenu's items indented two spaces below their
+    // item: the title, then " -> action" when it has one, " #tag", " +image" when it shows one,
+    // " (no target)" for an action without a target and " (disabled)" or " (hidden)"; a
+    // separator is "-". For records and tests, e.g.
+    //   Copy Files To ... #0 +image
+    //     Documents -> copyFilesTo #0 +image
+    std::string treeDescription() const;
 
   protected:
     void askAgent(UserAgent& agent) override;

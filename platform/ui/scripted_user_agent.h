@@ -51,6 +51,7 @@ struct PromptRecord {
     std::string informativeText;       // an alert's informative text
     std::string title;                 // a panel's title
     std::vector<std::string> buttons;  // an alert's buttons; a menu's title paths
+    std::string menuTree;              // a menu's Menu::treeDescription()
     std::string answer;                // what was done, in words
 };
 

@@ -17,22 +17,15 @@ constexpr int kIconSide = 32;
 
 using Colour = std::array<std::uint8_t, 4>;  // RGBA
 
-Colour stockColour(const std::string& path) {
-    if (fs::isBundle(path)) {
-        return {128, 128, 140, 255};
-    }
-    if (fs::isDirectory(path)) {
-        return {80, 160, 230, 255};
-    }
-    return {245, 245, 245, 255};
-}
+constexpr Colour kBundleColour{128, 128, 140, 255};
+constexpr Colour kFolderColour{80, 160, 230, 255};
+constexpr Colour kFileColour{245, 245, 245, 255};
 
-Data stockIcon(const std::string& path) {
+Data stockPicture(const Colour& colour) {
     auto bitmap = makeBitmap(kIconSide, kIconSide, AlphaInfo::Last);
     if (!bitmap) {
         return {};
     }
-    const auto colour = stockColour(path);
     for (int y = 0; y < bitmap->height; ++y) {
         auto* row = bitmap->row(y);
         for (int x = 0; x < bitmap->width; ++x) {
@@ -40,6 +33,20 @@ Data stockIcon(const std::string& path) {
         }
     }
     return encodeImage(*bitmap, ImageFormat::PNG).value_or(Data{});
+}
+
+// The three stock pictures never change: each is encoded once (menus ask for dozens at a time).
+Data stockIcon(const std::string& path) {
+    if (fs::isBundle(path)) {
+        static const Data bundle = stockPicture(kBundleColour);
+        return bundle;
+    }
+    if (fs::isDirectory(path)) {
+        static const Data folder = stockPicture(kFolderColour);
+        return folder;
+    }
+    static const Data file = stockPicture(kFileColour);
+    return file;
 }
 
 std::optional<Data> asPNG(const Data& image) {

@@ -25,6 +25,36 @@ std::string describeItems(const Menu& menu) {
     return detail::listed(titles);
 }
 
+void describeTree(const Menu& menu, const std::string& indent, std::string& out) {
+    for (const auto& item : menu.items()) {
+        out += indent;
+        if (item->isSeparator()) {
+            out += "-\n";
+            continue;
+        }
+        out += item->title();
+        if (!item->action().empty()) {
+            out.append(" -> ").append(item->action());
+        }
+        out.append(" #").append(std::to_string(item->tag()));
+        if (item->image()) {
+            out += " +image";
+        }
+        if (!item->action().empty() && item->target() == nullptr) {
+            out += " (no target)";
+        }
+        if (item->isHidden()) {
+            out += " (hidden)";
+        } else if (!item->isEnabled()) {
+            out += " (disabled)";
+        }
+        out += '\n';
+        if (item->hasSubmenu()) {
+            describeTree(*item->submenu(), indent + "  ", out);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> splitTitlePath(std::string_view titlePath) {
@@ -237,6 +267,12 @@ std::vector<std::string> Menu::titlePaths() const {
         }
     }
     return paths;
+}
+
+std::string Menu::treeDescription() const {
+    std::string out;
+    describeTree(*this, "", out);
+    return out;
 }
 
 std::string Menu::describe() const {

@@ -27,6 +27,7 @@ PromptRecord recordOf(const Prompt& prompt) {
         record.title = panel->title();
     } else if (const auto* menu = dynamic_cast<const Menu*>(&prompt)) {
         record.buttons = menu->titlePaths();
+        record.menuTree = menu->treeDescription();
     }
     return record;
 }

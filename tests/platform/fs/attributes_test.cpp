@@ -32,6 +32,15 @@ INSTANTIATE_TEST_SUITE_P(Backends, AttributeStoreTest,
                          ::testing::Values(Backend::ExtendedAttributes, Backend::Sidecar),
                          backendName);
 
+TEST_P(AttributeStoreTest, DisplayNamesShowSlashesAndHideHiddenExtensions) {
+    const auto file = makeFile("a:b.tar.gz");
+    EXPECT_EQ(fs::displayName(file), "a/b.tar.gz");
+    ASSERT_OK(fs::setExtensionHidden(file, true));
+    EXPECT_EQ(fs::displayName(file), "a/b.tar");
+    EXPECT_EQ(fs::displayName(home("gone:x.txt")), "gone/x.txt");
+    EXPECT_EQ(fs::displayName("/"), "/");
+}
+
 TEST_P(AttributeStoreTest, ExtensionHiddenIsSetReadAndCleared) {
     const auto file = makeFile("report.pdf");
     EXPECT_FALSE(fs::isExtensionHidden(file).valueOr(true));

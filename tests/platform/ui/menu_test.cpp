@@ -150,6 +150,29 @@ TEST_F(MenuTest, RecordListsEveryTitlePath) {
     EXPECT_EQ(shown.answer, "pick \"Copy Path\"");
 }
 
+TEST_F(MenuTest, RecordHoldsTheWholeTree) {
+    Handlers handlers;
+    auto menu = selectionMenu(handlers);
+    menu->itemWithTitle("Copy Path")->setEnabled(false);
+    menu->addItem("Orphan", "copyFilesTo:");
+    agent_->expectMenu().cancel();
+    menu->popUp(nullptr, Point{});
+    EXPECT_EQ(agent_->shown().at(0).menuTree,
+              "Copy Files To ... #0\n"
+              "  Documents -> copyFilesTo: #0 +image\n"
+              "  Downloads -> copyFilesTo: #1 +image\n"
+              "  Select Folder ... -> copyFilesToCustom: #0\n"
+              "-\n"
+              "Copy Path -> CopyPathToPaste: #0 (disabled)\n"
+              "File Information #0\n"
+              "  MD5 -> getFileInformation: #0\n"
+              "  SHA1 -> getFileInformation: #1\n"
+              "  SHA256 -> getFileInformation: #2\n"
+              "  SHA512 -> getFileInformation: #3\n"
+              "Convert -> noSuchHandler: #0\n"
+              "Orphan -> copyFilesTo: #0 (no target)\n");
+}
+
 TEST_F(MenuTest, ItemsKeepTheirFields) {
     Menu menu("Custom Icon of Folder/File");
     auto held = std::make_shared<MenuItem>("Delete Custom Icon", "cancelCustomIcon:");
