@@ -115,8 +115,7 @@ class CustomMenu {
     static void tellGlimpsaToScreenshots(platform::ui::UiObject& sender);
 
   private:
-    // Adds every handler above to the table under its name. Defined beside the handlers
-    // (custom_menu_handlers*.cpp); target() itself lives in custom_menu_target.cpp.
+    // Adds every handler above to the table under its name (custom_menu_handler_table.cpp).
     static void registerHandlers(platform::ui::ActionTable& table);
 };
 

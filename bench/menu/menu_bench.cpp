@@ -1,0 +1,145 @@
+// The menus are built afresh at every pop-up, from the published lists, so building one must
+// cost next to nothing beside the reads of the stores: under a millisecond for 100 selected
+// items with every list at 50 records.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/constants.h"
+#include "menu/custom_menu.h"
+#include "platform/defaults.h"
+#include "platform/session.h"
+#include "platform/ui/menu.h"
+#include "platform/value.h"
+#include "settings/rule_lists.h"
+
+namespace {
+
+constexpr int kRecords = 50;
+constexpr int kSelected = 100;
+
+const char* const kOthersActions[] = {
+    "Cut", "Convert to webp format image", "Convert to jpg format image",
+    "Convert to png format image", "Compressed to 7z By Crateon", "Compressed to zip By Crateon",
+    "Decompress to the current folder By Crateon", "Copy Path", "Image to Icons for mac",
+    "Image to Icns for mac", "Image to Icons for iOS", "Nohidden Selected Files",
+    "Hidden Selected Files", "Delete directly", "Grant write permission to selected files",
+    "Send Shortcut to Desktop", "Copy File(Folder) Name", "Create Folder by File Name", "AirDrop",
+    "Open in Terminal", "File Information", "Add to common path", "Hidden All Files in Path"};
+
+// A private home and stores, the built bundle as the main bundle, and the lists published.
+class MenuSession {
+  public:
+    MenuSession() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "menuvia-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            root_ = pattern;
+        }
+        const std::filesystem::path home = root_ / "home";
+        std::filesystem::create_directories(home / "Pictures");
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+        ::setenv("MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR, 1);
+        platform::resetSession();
+        for (int i = 0; i < kSelected; ++i) {
+            const auto file =
+                home / "Pictures" / ("photo " + std::to_string(i) + (i % 2 ? ".jpg" : ".txt"));
+            std::ofstream(file) << "x";
+            selected_.push_back(file.string());
+        }
+        publish();
+    }
+    ~MenuSession() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    MenuSession(const MenuSession&) = delete;
+    MenuSession& operator=(const MenuSession&) = delete;
+
+    const std::vector<std::string>& selected() const { return selected_; }
+
+  private:
+    static void publish() {
+        platform::Defaults& group = platform::Defaults::suite(menuvia::kGroupSuite);
+        platform::Array folders, icons, others, newFiles;
+        for (int i = 0; i < kRecords; ++i) {
+            const std::string n = std::to_string(i);
+            folders.push_back(platform::Dictionary{
+                {"realPath", "~/Folder " + n}, {"displayName", i % 2 ? "" : "Folder " + n}});
+            icons.push_back(platform::Dictionary{{"displayName", "Icon " + n},
+                                                 {"icon", platform::Data(64, 0x2a)},
+                                                 {"modified", 1}});
+            const char* action = kOthersActions[i % std::size(kOthersActions)];
+            others.push_back(platform::Dictionary{{"Action", i < 23 ? action : "Open in App " + n},
+                                                  {"displayName", action}});
+            newFiles.push_back(platform::Dictionary{{"displayName", "File " + n},
+                                                    {"extension", "ext" + n},
+                                                    {"enableMainMenu", i % 2}});
+        }
+        group.set(menuvia::kCopyFilesToListKey, folders);
+        group.set(menuvia::kCommonPathListKey, folders);
+        group.set(menuvia::kCustomIconListKey, icons);
+        group.set(menuvia::kOthersListKey, others);
+        group.set(menuvia::kCreateNewFileListKey, newFiles);
+        for (const char* key : {"enableCopyFilesTo", "enableMoveFilesTo", "enableIconOfSendFilesTo",
+                                "enableIconOfCustomIcon", "enableIconOfOthers", "enableCommonPath",
+                                "enableIconOfCreateNewFile", "enableIconOfCommonPath"}) {
+            group.set(key, true);
+        }
+        platform::Defaults::standard().set(menuvia::kOthersListKey, others);
+    }
+
+    std::filesystem::path root_;
+    std::vector<std::string> selected_;
+};
+
+const MenuSession& session() {
+    static const MenuSession made;
+    return made;
+}
+
+void selectionMenu(benchmark::State& state) {
+    const auto& paths = session().selected();
+    for (auto _ : state) {
+        auto menu = menuvia::CustomMenu::getMenuWithSelectedFiles(paths);
+        benchmark::DoNotOptimize(menu->numberOfItems());
+    }
+}
+BENCHMARK(selectionMenu)->Unit(benchmark::kMicrosecond);
+
+void emptySpaceMenu(benchmark::State& state) {
+    session();
+    for (auto _ : state) {
+        auto menu = menuvia::CustomMenu::getMenuWithClickAtTargetedPath("");
+        benchmark::DoNotOptimize(menu->numberOfItems());
+    }
+}
+BENCHMARK(emptySpaceMenu)->Unit(benchmark::kMicrosecond);
+
+// What the menus cannot do without: every list and switch they read, from both stores.
+void readTheTwoStores(benchmark::State& state) {
+    session();
+    platform::Defaults& group = platform::Defaults::suite(menuvia::kGroupSuite);
+    platform::Defaults& standard = platform::Defaults::standard();
+    for (auto _ : state) {
+        for (const char* key : {menuvia::kCopyFilesToListKey, menuvia::kCommonPathListKey,
+                                menuvia::kCustomIconListKey, menuvia::kOthersListKey,
+                                menuvia::kCreateNewFileListKey}) {
+            benchmark::DoNotOptimize(group.object(key));
+            benchmark::DoNotOptimize(standard.object(key));
+        }
+    }
+}
+BENCHMARK(readTheTwoStores)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
