@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "menu/custom_menu.h"
+#include "menu/custom_menu_handler_support.h"
 #include "platform/desktop.h"
+#include "platform/pasteboard.h"
 #include "platform/ui/menu.h"
 #include "platform/url.h"
 #include "settings/rule_lists.h"
@@ -83,20 +85,34 @@ TEST_F(CustomMenuPopUpTest, EveryPopUpReadsTheListsAgain) {
               "AirDrop -> sendFileByAirDrop #0\n");
 }
 
-TEST_F(CustomMenuPopUpTest, TheChosenItemIsPickedByItsTitlePathAndAnsweredBeforeThePopUpReturns) {
+TEST_F(CustomMenuPopUpTest, TheChosenItemsHandlerRunsBeforeThePopUpReturns) {
+    makeDelegate();
     setSwitch("enableCopyFilesTo", true);
+    publish(kCopyFilesToListKey, {folderRule("~/Documents")});
     const std::string a = file("a.txt");
-    agent_->expectMenu().pick("Copy Files To ... > Select Folder ...");
+    std::vector<platform::Value> sent;
+    const menu_handlers::ScopedActionReceiver catcher(
+        [&sent](const platform::Value& action) { sent.push_back(action); });
+    agent_->expectMenu().pick("Copy Files To ... > Documents");
+    agent_->expectMenu().pick("Copy Path");
+    CustomMenu::createCustomMenu({a}, false);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0]["Action"], platform::Value("copyFilesTo"));
+    EXPECT_EQ(sent[0]["ToPath"], platform::Value("~/Documents"));
+    EXPECT_EQ(sent[0]["SelectedFilesUrl"], platform::Value(referenceOf(a)));
+
+    CustomMenu::createCustomMenu({a}, false);
+    EXPECT_EQ(platform::Pasteboard::general().string(), a);
+}
+
+TEST_F(CustomMenuPopUpTest, AMissingItemClosesTheMenuWithoutAChoice) {
+    const std::string a = file("a.txt");
     agent_->expectMenu().pick("No Such > Item");
     CustomMenu::createCustomMenu({a}, false);
-    CustomMenu::createCustomMenu({a}, false);
-    ASSERT_EQ(agent_->shown().size(), 2U);
-    EXPECT_NE(agent_->shown()[0].answer.find("Select Folder ..."), std::string::npos)
-        << agent_->report();
-    // A missing item is the scripted person's failure, and the menu closes without a choice.
+    // The scripted person could not pick it: its failure, and the menu closed.
     ASSERT_EQ(agent_->failures().size(), 1U);
     EXPECT_NE(agent_->failures()[0].find("No Such > Item"), std::string::npos);
-    agent_ = std::make_shared<platform::ui::ScriptedUserAgent>();  // the failure was expected
+    agent_ = std::make_shared<platform::ui::ScriptedUserAgent>();  // that failure was the point
 }
 
 }  // namespace
