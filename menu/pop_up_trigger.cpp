@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "app/app_delegate.h"
-#include "app/not_available.h"
 #include "app/util/alert_volume.h"
 #include "app/util/synthetic_input.h"
 #include "app/util/window_lookup.h"
+#include "menu/custom_menu.h"
 #include "menu/pop_up_constants.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
@@ -52,12 +52,8 @@ bool isSoundGesture(const platform::Event& event) {
     return true;
 }
 
-PopUpTrigger::PopUpTrigger(AppDelegate& delegate) : delegate_(delegate) {
-    presentMenu = [](const std::vector<std::string>& paths, bool atSpace) {
-        notAvailableYet(
-            fmt::format("the pop-up menu ({} paths, at space {})", paths.size(), atSpace));
-    };
-}
+PopUpTrigger::PopUpTrigger(AppDelegate& delegate)
+    : presentMenu(&CustomMenu::createCustomMenu), delegate_(delegate) {}
 
 PopUpTrigger::~PopUpTrigger() = default;
 

@@ -81,6 +81,18 @@ TEST_F(PopUpProcessTest, AMiddleClickFromThePersonStartsTheCapture) {
     EXPECT_TRUE(eventually([pid] { return copiedPathsBy(pid); }));
 }
 
+// The whole road: a photo selected in Finder, a middle click, the menu, the chosen item.
+TEST_F(PopUpProcessTest, TheMenusChoiceConvertsTheSelectedPhoto) {
+    fs::copy_file(fs::path(MENUVIA_BUNDLE_DIR) / "Contents/Resources/Blue Folder.png",
+                  photos_ + "/photo.png", fs::copy_options::overwrite_existing);
+    const auto answers =
+        session_.writeFile("answers", "menu -> pick \"Convert to webp format image\"\n");
+    auto application = startMenuviaPro({"--answers", answers.string()});
+    ASSERT_NE(waitUntilListening(), 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    EXPECT_TRUE(eventually([this] { return fs::exists(photos_ + "/photo.webp"); }));
+}
+
 TEST_F(PopUpProcessTest, AThreeFingerTapBecomesMenuviaProsOwnMiddleClick) {
     auto application = startMenuviaPro();
     const int pid = waitUntilListening();
