@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/action_dictionary.h"
 #include "menu/custom_menu.h"
 #include "menu/custom_menu_handler_support.h"
 #include "platform/desktop.h"
@@ -47,10 +48,15 @@ TEST_F(CustomMenuPopUpTest, ASelectionMenuKeepsThePathsTheirReferencesAndTheMous
     const std::string a = file("a b.txt");
     const std::string gone = home() + "/gone";
     const std::string c = folder("c|d");
+    const std::string odd = file("it's\nnot \xff UTF-8.txt");
     agent_->expectMenu().cancel();
-    CustomMenu::createCustomMenu({a, gone, c}, false);
-    EXPECT_EQ(CustomMenu::selectedPaths, (std::vector<std::string>{a, gone, c}));
-    EXPECT_EQ(CustomMenu::selectedFilesUrl, referenceOf(a) + "|" + referenceOf(c));
+    CustomMenu::createCustomMenu({a, gone, c, odd}, false);
+    EXPECT_EQ(CustomMenu::selectedPaths, (std::vector<std::string>{a, gone, c, odd}));
+    // Each item by its identity, not its name: a "|" or a newline in a name cannot split the list.
+    EXPECT_EQ(CustomMenu::selectedFilesUrl,
+              referenceOf(a) + "|" + referenceOf(c) + "|" + referenceOf(odd));
+    EXPECT_EQ(pathsOfFileUrlList(CustomMenu::selectedFilesUrl),
+              (std::vector<std::string>{a, c, odd}));
     // Screen space: the origin at the bottom left of the primary screen.
     EXPECT_EQ(CustomMenu::menuMouseLocation, (platform::ui::Point{100, 700}));
     EXPECT_EQ(CustomMenu::targetedPath, "/earlier");
