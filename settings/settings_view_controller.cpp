@@ -72,8 +72,10 @@ void SettingsViewController::registerActions() {
         {"popupMenuviaMenuIndependentlyClick:",
          &SettingsViewController::popupMenuviaMenuIndependentlyClick},
     };
-    for (const auto& [name, action] : actions) {
-        add(name, [this, action](platform::ui::UiObject& sender) { (this->*action)(sender); });
+    for (const auto& entry : actions) {
+        const Action action = entry.second;
+        add(entry.first,
+            [this, action](platform::ui::UiObject& sender) { (this->*action)(sender); });
     }
     for (const auto& link : links()) {
         const std::string address = link.address;

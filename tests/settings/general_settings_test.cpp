@@ -109,7 +109,7 @@ TEST_F(GeneralSettings, MoreAppsOpensTheStorePageForAYoungInstallationOnly) {
                          .count();
     const struct {
         std::optional<std::int64_t> age;
-        bool store;
+        bool store = false;
     } cases[] = {{86400, true}, {172801, false}, {259200, false}, {std::nullopt, false}};
     auto& group = platform::Defaults::suite(kGroupSuite);
     for (const auto& c : cases) {

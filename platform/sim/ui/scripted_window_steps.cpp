@@ -78,8 +78,10 @@ void ScriptedUserAgent::carryOutWindowCommands() {
         for (const auto& line : expectation.windowCommands_) {
             const std::string problem = performWindowCommand(*window, line);
             if (!problem.empty()) {
-                fail("cannot " + line + " in window " + detail::inQuotes(window->title()) + ": " +
-                     problem);
+                std::string message = "cannot " + line;
+                message += " in window " + detail::inQuotes(window->title());
+                message += ": " + problem;
+                fail(std::move(message));
                 record.answer += "could not " + line + "; ";
                 break;
             }
