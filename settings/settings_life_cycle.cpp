@@ -97,6 +97,13 @@ void SettingsViewController::init() {
 }
 
 void SettingsViewController::awakeFromNib() {
+    for (const char* key : {kCreateNewFileListKey, kCopyFilesToListKey, kCommonPathListKey,
+                            kCustomIconListKey, kOthersListKey}) {
+        if (const auto stored = appDelegate_.standardDefaults.object(key);
+            !stored.isNull() && !stored.isArray()) {
+            platform::log::warning("the stored \"{}\" is no list; it reads as empty", key);
+        }
+    }
     seedTemplateFolders(appDelegate_.standardDefaults.array(kCreateNewFileListKey));
     startTimer_ = platform::RunLoop::main().scheduleTimer(kStartDelay, false, [this] {
         startTimer_.reset();

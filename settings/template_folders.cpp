@@ -40,8 +40,10 @@ void seedCreateNewFile(const std::string& resources, const platform::Array& reco
         platform::log::warning("cannot make the template folder {}", folder);
         return;
     }
+    std::size_t malformed = 0;
     for (const auto& stored : records) {
         if (!stored.isDictionary()) {
+            ++malformed;
             continue;
         }
         const CreateNewFileRule rule(stored);
@@ -49,6 +51,10 @@ void seedCreateNewFile(const std::string& resources, const platform::Array& reco
         if (rule.hasTemplateFile()) {
             copyResourceWhenMissing(resources, folder, rule.templateFileName());
         }
+    }
+    if (malformed > 0) {
+        platform::log::warning("template seeding skips {} stored records that are no records",
+                               malformed);
     }
 }
 
