@@ -33,9 +33,11 @@ std::uint32_t writableModeFor(const std::string& path) {
     return platform::fs::isDirectory(path) ? kWritableFolderMode : kWritableFileMode;
 }
 
-// Hiding changes the item, so an item that cannot be written is made writable first.
+// Hiding changes the item, so an item that cannot be written is made writable first. A
+// symbolic link is hidden as the entry it is, so the item it leads to is left as it was.
 void makeWritable(const std::string& path) {
-    if (!platform::fs::isWritable(path)) {
+    if (platform::fs::itemType(path) != platform::fs::ItemType::SymbolicLink &&
+        !platform::fs::isWritable(path)) {
         (void)platform::fs::setPermissions(path, writableModeFor(path));
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +58,30 @@ TEST_F(HideTest, HidingSelectedItemsMakesReadOnlyOnesWritable) {
     for (const auto& path : paths) {
         EXPECT_FALSE(platform::fs::isHidden(path)) << path;
     }
+}
+
+// Hiding a link hides the link: the item it leads to, inside the grant or outside every grant,
+// keeps its flag and its permissions. The link whose name holds a newline carries its flag as an
+// attribute, which never lands on the link's destination.
+TEST_F(HideTest, HidingALinkLeavesWhatItLeadsToAlone) {
+    const std::string secret = writeFile("Secret/photo.jpg");
+    const std::string locked = writeFile("Work/locked.txt");
+    setMode(locked, 0444);
+    const std::string outward = inHome("Work/two\nlines");
+    const std::string inward = inHome("Work/to locked");
+    std::filesystem::create_symlink(secret, outward);
+    std::filesystem::create_symlink(locked, inward);
+    grant(inHome("Work"));
+    enterSandbox();
+    const std::vector<std::string> links{outward, inward};
+    app().hiddenSelectedFiles(selectionRequest("hiddenSelectedFiles", fileUrlList(links)), true);
+    for (const auto& link : links) {
+        EXPECT_TRUE(platform::fs::isHidden(link)) << link;
+    }
+    EXPECT_FALSE(platform::fs::isHidden(secret));
+    EXPECT_FALSE(platform::fs::isHidden(locked));
+    EXPECT_LT(::getxattr(secret.c_str(), "user.menuvia.hidden", nullptr, 0), 0);
+    EXPECT_EQ(modeOf(locked), 0444u);
 }
 
 TEST_F(HideTest, HideAllLeavesDotFilesAndFolderContentsAlone) {
