@@ -223,6 +223,23 @@ TEST_F(RuleEditing, AnAddedTemplateReplacesItsNamesakeAndTheFileItselfIsNotCopie
     EXPECT_EQ(working(RuleKind::CreateNewFile).size(), 2u);
 }
 
+TEST_F(RuleEditing, AnUnwritableTemplatesFolderAddsNothingAndLosesNothing) {
+    if (runsAsRoot()) {
+        GTEST_SKIP() << "root writes into any folder";
+    }
+    openWith(RuleKind::CreateNewFile, {newFile("Report", "txt")});
+    std::ofstream(templateFolder() + "/Report.txt") << "report";
+    fs::permissions(templateFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    user().expectOpenPanel().choose(writeFile("Report.txt", "newer"));
+    click("addCreateNewFileRule:");
+    drain();
+    rename("NewFileDisplayName", 0, "Summary");
+    fs::permissions(templateFolder(), fs::perms::owner_all);
+    EXPECT_EQ(working(RuleKind::CreateNewFile).size(), 1u);
+    EXPECT_EQ(working(RuleKind::CreateNewFile)[0]["displayName"], Value("Report"));
+    EXPECT_EQ(contentsOf(templateFolder() + "/Report.txt"), "report");
+}
+
 TEST_F(RuleEditing, PanelOptionsAndStartFolders) {
     openWith(RuleKind::CommonPath, {});
     setStandard("prePathOfCommonPath", inHome("Music"));

@@ -13,6 +13,7 @@
 #include "app/util/login_item.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
+#include "platform/desktop.h"
 #include "platform/system_control.h"
 #include "platform/ui/button.h"
 #include "platform/ui/tab_view.h"
@@ -150,6 +151,18 @@ TEST_F(SettingsLifeCycle, ASwitchChangedWhileTheApplicationWasNotRunningIsCopied
     EXPECT_EQ(platform::Defaults::suite(kGroupSuite).object("enableCopyFilesTo"), Value(false));
     EXPECT_EQ(platform::Defaults::suite(kGroupSuite).object("enableMenuviaContextMenu"),
               Value(false));
+}
+
+TEST_F(SettingsLifeCycle, TheSwitchOffAtLaunchForAProgramWithoutTrustReachesTheGroupStore) {
+    setStandard("enableMenuviaContextMenu", true);
+    setStandard("NotNeedRemindForTipAboutPopupMenuvia", true);
+    platform::desktop::setAccessibilityTrusted(platform::desktop::currentProgramIdentity(), false);
+    load();
+    EXPECT_TRUE(platform::Defaults::suite(kGroupSuite).boolean("enableMenuviaContextMenu"));
+    app().applicationWillFinishLaunching();
+    EXPECT_EQ(platform::Defaults::suite(kGroupSuite).object("enableMenuviaContextMenu"),
+              Value(false));
+    drain();
 }
 
 TEST_F(SettingsLifeCycle, StartPublishesFourListsDisablesTheRemoveButtonsAndOpensTheFirstTab) {
