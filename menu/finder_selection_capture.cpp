@@ -1,5 +1,6 @@
 #include "menu/finder_selection_capture.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct CaptureRun {
     // The general pasteboard as the user left it, and its change count once cleared for Finder.
     std::vector<platform::Pasteboard::Item> previousContents;
     std::int64_t clearedChangeCount = 0;
+    // Done once the app-group store marks the capture for the Finder extension; the mark is
+    // written beside Finder's driving, and taken back only after it was set.
+    std::shared_future<void> marked;
 };
 
 void activateThisApplication() {
@@ -118,38 +122,56 @@ std::optional<std::vector<std::string>> pathsOfAnswer(const std::optional<std::s
     return paths;
 }
 
-// On a global queue: wait for Finder's answer, give the user's clipboard back, end the busy
-// time, then hand the paths to the main queue.
+// The capture's busy time ends: a new middle click is accepted from here on.
+void finishSelectionCapture(const CaptureRun& run) {
+    run.marked.wait();
+    run.groupDefaults->set(kTemporaryUsePasteboardKey, false);
+    run.flags->busy = false;
+}
+
+// On a global queue: wait for Finder's answer and give the user's clipboard back before anything
+// else can use the pasteboard; then schedule the menu and end the busy time, which is off the
+// way to the menu.
 void copySelectionPathsFromFinder(const std::shared_ptr<CaptureRun>& run) {
     const auto answer = pollForFinderAnswer(run->clearedChangeCount);
     platform::Pasteboard::general().replaceItems(run->previousContents);
-    run->flags->busy = false;
-    run->groupDefaults->set(kTemporaryUsePasteboardKey, false);
 
-    auto paths = pathsOfAnswer(answer);
-    if (!paths) {
+    if (auto paths = pathsOfAnswer(answer)) {
+        platform::RunLoop::main().postAfter(
+            kMenuDelay,
+            [weak = run->trigger, paths = std::move(*paths), atDesktop = run->atDesktop] {
+                if (auto trigger = weak.lock()) {
+                    popupCustomMenuWithPaths(*trigger, paths, atDesktop);
+                }
+            });
+    } else {
         endWithoutMenu(run->trigger);
-        return;
     }
-    platform::RunLoop::main().postAfter(
-        kMenuDelay, [weak = run->trigger, paths = std::move(*paths), atDesktop = run->atDesktop] {
-            if (auto trigger = weak.lock()) {
-                popupCustomMenuWithPaths(*trigger, paths, atDesktop);
-            }
-        });
+    finishSelectionCapture(*run);
+}
+
+// The app-group keys the Finder extension reads, written on a global queue: the stored writes
+// take longer than bringing Finder forward.
+std::shared_future<void> markCaptureForExtension(platform::Defaults& groupDefaults) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> marked = done->get_future().share();
+    platform::dispatchGlobal([&groupDefaults, done] {
+        groupDefaults.remove(kSelectedFilesKey);
+        groupDefaults.set(kTemporaryUsePasteboardKey, true);
+        done->set_value();
+    });
+    return marked;
 }
 
 void prepareFinderForSelectionCopy(AppDelegate& delegate, const platform::Value& clicked) {
     PopUpTrigger& trigger = delegate.popUpTrigger();
     trigger.flags->busy = true;
-    delegate.groupDefaults.remove(kSelectedFilesKey);
-    delegate.groupDefaults.set(kTemporaryUsePasteboardKey, true);
-
     auto run = std::make_shared<CaptureRun>();
     run->atDesktop = clicked[kClickAtDesktopKey].boolValue();
     run->flags = trigger.flags;
     run->trigger = trigger.weak_from_this();
     run->groupDefaults = &delegate.groupDefaults;
+    run->marked = markCaptureForExtension(*run->groupDefaults);
 
     if (run->atDesktop) {
         activateThisApplication();

@@ -52,7 +52,8 @@ for _ in $(seq 1 100); do
 done
 sleep 0.5 # the reminders come 0.1 s after the launch
 
-echo "== The person selects the photo in a Finder window and clicks the middle button over it"
+echo "== The person selects the photo in a Finder window and clicks the middle button over it;"
+echo "   MenuviaPro asks once for the Library folder, then pops up its menu (printed below)"
 "$desktop" open-window "$samples" --bounds "{{200, 150}, {700, 450}}"
 "$desktop" select "$samples/photo.png"
 "$desktop" move-pointer --window "$samples"

@@ -277,14 +277,18 @@ TEST_F(SelectionCapture, AnAnswerThatIsNotTextOrNotUtf8OpensNoMenu) {
 
 TEST_F(SelectionCapture, CaptureMarksItsUseOfThePasteboardForTheExtension) {
     openWindow("Photos", {"a.png"}, {"a.png"}, {100, 100, 600, 400});
-    delegate().groupDefaults.set("SelectedFiles", "file:///old");
-    platform::desktop::setFinderKeyDelay(platform::keycode::C, kCommandOption, milliseconds(100));
+    auto& group = delegate().groupDefaults;
+    group.set("SelectedFiles", "file:///old");
+    platform::desktop::setFinderKeyDelay(platform::keycode::C, kCommandOption, milliseconds(150));
     middleClick({300, 300});
-    ASSERT_TRUE(runUntil([this] { return trigger().flags->busy.load(); }));
-    EXPECT_TRUE(delegate().groupDefaults.boolean("temporaryUsePasteboard"));
-    EXPECT_FALSE(delegate().groupDefaults.contains("SelectedFiles"));
+    // Marked while the capture waits for Finder.
+    EXPECT_TRUE(runUntil([&] {
+        return trigger().flags->busy && group.boolean("temporaryUsePasteboard") &&
+               !group.contains("SelectedFiles");
+    }));
     finishCapture();
-    EXPECT_FALSE(delegate().groupDefaults.boolean("temporaryUsePasteboard"));
+    EXPECT_FALSE(group.boolean("temporaryUsePasteboard"));
+    EXPECT_EQ(menus_.size(), 1u);
 }
 
 }  // namespace
