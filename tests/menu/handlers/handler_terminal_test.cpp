@@ -73,7 +73,9 @@ class HandlerTerminalTest : public HandlerTest {
             const std::string message = each.message;
             provider->addHandler(message, [this, name, message](platform::Pasteboard& board,
                                                                 const std::string&, std::string&) {
-                received_.push_back(name + " " + message + " " + board.string().value_or(""));
+                std::string line = name;
+                line.append(" ").append(message).append(" ").append(board.string().value_or(""));
+                received_.push_back(std::move(line));
             });
         }
         services::registerServicesProvider(provider, port);
