@@ -177,8 +177,8 @@ TEST_F(SandboxTest, AFolderSwappedForALinkDuringOperationsLeadsNowhere) {
     int leaked = 0;
     for (int i = 0; i < 2000; ++i) {
         const auto name = std::to_string(i);
-        (void)fs::createDirectory(sub + "/d" + name, false);
-        (void)fs::writeFile(sub + "/f" + name, std::string_view("x"));
+        (void)fs::createDirectory(sub + "/d" += name, false);
+        (void)fs::writeFile(sub + "/f" += name, std::string_view("x"));
         const auto read = fs::readFile(sub + "/data.txt");
         if (read.ok() && std::string(read->begin(), read->end()) != "mine") {
             ++leaked;
