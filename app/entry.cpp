@@ -12,9 +12,7 @@
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
-#include "platform/notify.h"
 #include "platform/runloop.h"
-#include "platform/sandbox.h"
 #include "platform/termination_signals.h"
 #include "platform/ui/application.h"
 #include "platform/url.h"
@@ -60,24 +58,17 @@ std::vector<std::string> documentArguments(int argc, char** argv) {
     return documents;
 }
 
-// A document the system hands over is open to the program, inside the sandbox too, as when a
-// person opens it with the application on the desktop.
+// A document the system hands over is open to the program, inside the sandbox too (that one
+// file), as when a person opens it with the application on the desktop.
 void openDocument(const std::string& path) {
-    platform::startAccessing(path);
+    platform::openDocumentToSandbox(path);
     platform::ui::Application::shared().openFile(path);
 }
 
 // Documents opened with the application while it runs arrive as a message from the desktop.
 void observeOpenedDocuments() {
-    platform::DistributedNotificationCenter::shared().addObserver(
-        platform::kOpenDocumentsMessage, std::nullopt, [](const platform::Notification& message) {
-            const auto& paths = message.userInfo["paths"];
-            for (std::size_t i = 0; i < paths.size(); ++i) {
-                if (const auto* path = paths.at(i).string()) {
-                    openDocument(*path);
-                }
-            }
-        });
+    platform::observeOpenedDocuments(
+        [](const std::string& path) { platform::ui::Application::shared().openFile(path); });
 }
 
 }  // namespace

@@ -13,10 +13,25 @@
 
 namespace platform {
 
+// Who posted a distributed notification: this process for its own posts, otherwise what the
+// session bus says about the sending connection (never what the notification claims), read
+// while the sender still runs. Unknown parts stay empty.
+struct NotificationSender {
+    std::optional<std::int32_t> processId = std::nullopt;
+    std::optional<std::uint32_t> userId = std::nullopt;
+    // The kernel's login (audit) session of the sending process; empty where there is none.
+    std::optional<std::uint32_t> loginSession = std::nullopt;
+
+    static NotificationSender thisProcess();
+    // Whether the sender is known to be this process's user in this process's login session.
+    bool isThisUserAndLoginSession() const;
+};
+
 struct Notification {
     std::string name;
-    std::string object;  // the distributed centre's object string; empty for none
-    Value userInfo;      // a dictionary or null
+    std::string object;              // the distributed centre's object string; empty for none
+    Value userInfo;                  // a dictionary or null
+    NotificationSender sender = {};  // distributed notifications only
 };
 
 using NotificationHandler = std::function<void(const Notification&)>;

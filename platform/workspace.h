@@ -15,8 +15,11 @@
 // launched for them, and, when it already runs, as the distributed notification
 // kOpenDocumentsMessage directed to its process (object "org.menuvia.desktop", user information
 // {"paths": [the paths]}). Every opening is recorded in the session (platform/desktop.h).
+// observeOpenedDocuments takes that message only from a process of the same user and the same
+// session, as the bus reports the sender.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +133,18 @@ class SharingService {
     explicit SharingService(std::string name) : name_(std::move(name)) {}
     std::string name_;
 };
+
+// A document the person opened with this application: the sandbox opens that one item to the
+// process (a regular file, after links are resolved), never a folder and what lies below it.
+// False, opening nothing, for anything else.
+bool openDocumentToSandbox(const std::string& path);
+
+// Documents opened with this application while it runs. The open-documents message is taken
+// only from a process of the same user in the same login session and desktop session, as the
+// bus reports who sent it; anything else is refused with a line in the log. Each document is
+// opened to the sandbox (openDocumentToSandbox) before handler gets its path. Observes until
+// the session is reset.
+void observeOpenedDocuments(std::function<void(const std::string& path)> handler);
 
 // The user's login items: bundle paths, in order.
 std::vector<std::string> loginItems();

@@ -9,10 +9,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/log.h"
 
@@ -21,6 +26,30 @@ namespace {
 
 // How long a post may wait for the bus to take a notification that did not fit its socket.
 constexpr auto kFlushLimit = std::chrono::seconds(2);
+// How long a directed post waits for its receiver to confirm it has taken it.
+constexpr auto kReceiptLimit = std::chrono::seconds(2);
+// Senders whose credentials are remembered; the bus never reuses a connection's name.
+constexpr std::size_t kSendersRemembered = 256;
+
+struct Credentials {
+    std::optional<std::int32_t> process;
+    std::optional<std::uint32_t> user;
+    std::optional<std::uint32_t> loginSession;
+};
+
+// A ping to a process's bus name, answered by its bus library once everything that name's
+// owner received before it was handled.
+struct Receipt {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool done = false;
+
+    // Waits, within a limit, until the answer arrived.
+    void wait() {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, kReceiptLimit, [this] { return done; });
+    }
+};
 
 std::string matchRule() {
     return std::string("type='signal',path='") + kObjectPath + "',interface='" + kInterface +
@@ -29,6 +58,15 @@ std::string matchRule() {
 
 }  // namespace
 
+std::optional<std::uint32_t> loginSessionOf(std::int32_t processId) {
+    std::ifstream file("/proc/" + std::to_string(processId) + "/sessionid");
+    std::uint32_t session = 0;
+    if (!(file >> session)) {
+        return std::nullopt;
+    }
+    return session;
+}
+
 struct Link::State {
     Receiver receiver;
     std::mutex mutex;  // the connection is not thread-safe: every use holds this
@@ -36,6 +74,7 @@ struct Link::State {
     std::unique_ptr<sdbus::IObject> emitter;
     sdbus::Slot match;
     std::string uniqueName;
+    std::unordered_map<std::string, Credentials> senders;
     int wakeFd = -1;
     std::atomic<bool> stopping{false};
     std::atomic<bool> lost{false};
@@ -73,7 +112,49 @@ struct Link::State {
             log::warning("Distributed notifications: ignored a truncated message from {}", sender);
             return;
         }
+        const Credentials credentials = credentialsOf(message, sender);
+        notification.busSenderProcess = credentials.process;
+        notification.busSenderUser = credentials.user;
+        notification.busSenderLoginSession = credentials.loginSession;
         receiver(std::move(notification));
+    }
+
+    // Asks the bus (once per sender) which process and user sent the message.
+    Credentials credentialsOf(sdbus::Message& message, const std::string& sender) {
+        if (const auto known = senders.find(sender); known != senders.end()) {
+            return known->second;
+        }
+        Credentials credentials;
+        try {
+            credentials.process = message.getCredsPid();
+            credentials.user = message.getCredsUid();
+            credentials.loginSession = loginSessionOf(*credentials.process);
+        } catch (const std::exception& error) {
+            log::warning("Distributed notifications: the bus cannot say who {} is: {}", sender,
+                         error.what());
+            return {};
+        }
+        if (senders.size() >= kSendersRemembered) {
+            senders.clear();
+        }
+        senders.emplace(sender, credentials);
+        return credentials;
+    }
+
+    // Sends the ping; the reader thread sees the answer (or the error) arrive.
+    std::unique_ptr<sdbus::IProxy> askForReceipt(std::int32_t target,
+                                                 const std::shared_ptr<Receipt>& receipt) {
+        auto proxy = sdbus::createProxy(*connection, processBusName(target), "/");
+        auto ping = proxy->createMethodCall("org.freedesktop.DBus.Peer", "Ping");
+        proxy->callMethod(
+            ping,
+            [receipt](sdbus::MethodReply&, const sdbus::Error*) {
+                const std::lock_guard lock(receipt->mutex);
+                receipt->done = true;
+                receipt->arrived.notify_all();
+            },
+            std::chrono::duration_cast<std::chrono::microseconds>(kReceiptLimit).count());
+        return proxy;
     }
 
     // Runs what the bus has for us; returns the poll data for the next wait, or nothing once
@@ -140,6 +221,12 @@ Link::Link(Receiver receiver) : state_(std::make_shared<State>()) {
     state.receiver = std::move(receiver);
     state.connection = sdbus::createSessionBusConnection();
     state.uniqueName = state.connection->getUniqueName();
+    try {
+        state.connection->requestName(processBusName(static_cast<std::int32_t>(::getpid())));
+    } catch (const sdbus::Error& error) {
+        log::warning("Distributed notifications: cannot own this process's bus name: {}",
+                     error.what());
+    }
     state.emitter = sdbus::createObject(*state.connection, kObjectPath);
     state.match = state.connection->addMatch(
         matchRule(), [raw = state_.get()](sdbus::Message& message) { raw->onMessage(message); });
@@ -168,6 +255,8 @@ bool Link::send(const WireNotification& notification) {
     if (state.lost) {
         return false;
     }
+    const auto receipt = std::make_shared<Receipt>();
+    std::unique_ptr<sdbus::IProxy> receiptProxy;
     {
         std::lock_guard lock(state.mutex);
         try {
@@ -176,6 +265,9 @@ bool Link::send(const WireNotification& notification) {
                    << notification.options << notification.senderProcess
                    << notification.targetProcess;
             state.emitter->emitSignal(signal);
+            if (notification.targetProcess != 0) {
+                receiptProxy = state.askForReceipt(notification.targetProcess, receipt);
+            }
             state.flushLocked();
         } catch (const std::exception& error) {
             state.markLost(error.what());
@@ -184,6 +276,12 @@ bool Link::send(const WireNotification& notification) {
     }
     // The reader may be waiting with poll events computed before this send.
     state.wakeReader();
+    if (receiptProxy) {
+        receipt->wait();
+        // Dropped under the connection's lock, after the reader has run the answer's handler.
+        std::lock_guard lock(state.mutex);
+        receiptProxy.reset();
+    }
     return true;
 }
 

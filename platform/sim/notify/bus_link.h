@@ -25,7 +25,9 @@ class Link {
     Link& operator=(const Link&) = delete;
 
     // Sends a notification and flushes it to the bus, so a process that exits right after
-    // posting does not lose it. Returns false (after logging once) when the bus is lost.
+    // posting does not lose it. A notification directed to one process returns once that
+    // process has taken it (or could not be reached within a short limit), so the receiver can
+    // still ask the bus who sent it. Returns false (after logging once) when the bus is lost.
     bool send(const WireNotification& notification);
 
     bool usable() const;

@@ -35,6 +35,16 @@ Value decodeUserInfo(const Data& bytes, const std::string& name) {
 
 }  // namespace
 
+NotificationSender NotificationSender::thisProcess() {
+    const auto self = static_cast<std::int32_t>(::getpid());
+    return {self, static_cast<std::uint32_t>(::getuid()), sim::bus::loginSessionOf(self)};
+}
+
+bool NotificationSender::isThisUserAndLoginSession() const {
+    const NotificationSender self = thisProcess();
+    return processId && userId && *userId == *self.userId && loginSession == self.loginSession;
+}
+
 struct DistributedNotificationCenter::Impl {
     sim::ObserverRegistry observers;
     std::atomic<std::uint64_t> generation{0};  // notifications of an earlier session are dropped
@@ -82,7 +92,10 @@ struct DistributedNotificationCenter::Impl {
         }
         Value userInfo = decodeUserInfo(wire.userInfo, wire.name);
         deliverOnMainLoop(
-            Notification{std::move(wire.name), std::move(wire.object), std::move(userInfo)});
+            Notification{std::move(wire.name),
+                         std::move(wire.object),
+                         std::move(userInfo),
+                         {wire.busSenderProcess, wire.busSenderUser, wire.busSenderLoginSession}});
     }
 
     bool send(const Notification& notification, unsigned options, int target) {
@@ -134,14 +147,14 @@ void DistributedNotificationCenter::removeObserver(ObserverToken token) {
 
 void DistributedNotificationCenter::post(const std::string& name, const std::string& object,
                                          Value userInfo, unsigned options) {
-    Notification notification{name, object, std::move(userInfo)};
+    Notification notification{name, object, std::move(userInfo), NotificationSender::thisProcess()};
     impl_->send(notification, options, 0);
     impl_->deliverOnMainLoop(std::move(notification));
 }
 
 bool DistributedNotificationCenter::postToProcess(int processId, const std::string& name,
                                                   const std::string& object, Value userInfo) {
-    Notification notification{name, object, std::move(userInfo)};
+    Notification notification{name, object, std::move(userInfo), NotificationSender::thisProcess()};
     if (processId == ::getpid()) {
         impl_->deliverOnMainLoop(std::move(notification));
         return true;

@@ -5,13 +5,18 @@
 //   desktop_test_helper post-key KEYCODE FLAGS       posts a key press and release to the session
 //   desktop_test_helper post-mouse BUTTON ACTION X Y posts one mouse event to the session
 //   desktop_test_helper volume VOLUME                sets the alert volume
+//   desktop_test_helper open-documents PID SESSION PATH...
+//                                                    sends PID the open-documents message naming
+//                                                    SESSION as its desktop session, and exits
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/input.h"
+#include "platform/notify.h"
 #include "platform/pasteboard.h"
+#include "platform/workspace.h"
 
 namespace {
 
@@ -26,8 +31,25 @@ long long number(const char* text) {
 
 }  // namespace
 
+int sendOpenDocuments(int argc, char** argv) {
+    platform::Value paths;
+    for (int i = 4; i < argc; ++i) {
+        paths.append(argv[i]);
+    }
+    platform::Value userInfo;
+    userInfo.set("paths", std::move(paths));
+    userInfo.set("org.menuvia.session", argv[3]);
+    const bool sent = platform::DistributedNotificationCenter::shared().postToProcess(
+        static_cast<int>(number(argv[2])), platform::kOpenDocumentsMessage, "org.menuvia.desktop",
+        std::move(userInfo));
+    return sent ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "open-documents" && argc >= 4) {
+        return sendOpenDocuments(argc, argv);
+    }
     if (command == "pasteboard-set" && argc == 4) {
         auto board = platform::Pasteboard::named(argv[2]);
         const auto count = board.clearContents();
