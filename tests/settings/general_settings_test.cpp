@@ -9,6 +9,7 @@
 
 #include "app/constants.h"
 #include "app/util/accessibility_alert.h"
+#include "menu/pop_up_trigger.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
 #include "platform/ui/button.h"
@@ -140,6 +141,10 @@ TEST_F(GeneralSettings, ThePopUpSwitchStartsAtOnceWhenTrusted) {
     EXPECT_TRUE(menuOn());
     EXPECT_FALSE(controller().timer().has_value());
     EXPECT_TRUE(platform::Defaults::suite(kGroupSuite).boolean("enableMenuviaContextMenu"));
+    EXPECT_TRUE(app().popUpTrigger().tapEnabled());
+    clickPopUpSwitch();
+    EXPECT_FALSE(menuOn());
+    EXPECT_FALSE(app().popUpTrigger().tapEnabled());
 }
 
 TEST_F(GeneralSettings, UntrustedTwiceAlertsTwiceAndWaitsWithOneTimerUntilTheTrustComes) {
@@ -156,12 +161,14 @@ TEST_F(GeneralSettings, UntrustedTwiceAlertsTwiceAndWaitsWithOneTimerUntilTheTru
     advance(2.5);
     EXPECT_FALSE(menuOn());
     EXPECT_TRUE(controller().timer().has_value());
+    EXPECT_FALSE(app().popUpTrigger().tapEnabled());
 
     setTrusted(true);
     advance(1.0);
     EXPECT_TRUE(menuOn());
     EXPECT_TRUE(platform::Defaults::suite(kGroupSuite).boolean("enableMenuviaContextMenu"));
     EXPECT_FALSE(controller().timer().has_value());
+    EXPECT_TRUE(app().popUpTrigger().tapEnabled());
 }
 
 TEST_F(GeneralSettings, TurnedOffWhileWaitingTheTrustNoLongerTurnsItOn) {
@@ -176,6 +183,7 @@ TEST_F(GeneralSettings, TurnedOffWhileWaitingTheTrustNoLongerTurnsItOn) {
     setTrusted(true);
     advance(3.0);
     EXPECT_FALSE(menuOn());
+    EXPECT_FALSE(app().popUpTrigger().tapEnabled());
 }
 
 }  // namespace
