@@ -1,9 +1,13 @@
 // "convertToWebp", "convertToJPG", "convertToPNG": each selected image is written again in
 // another format beside itself, under a free name.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/access/grant_keeper.h"
@@ -17,6 +21,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/path.h"
+#include "platform/runloop.h"
 #include "platform/types.h"
 #include "platform/webp.h"
 
@@ -25,10 +30,14 @@ namespace {
 
 constexpr double kJpegCompressionFactor = 0.7;
 
+// The encoded file, and what the encoder found wrong (logged as an error when the result is
+// handled).
+using EncodeResult = std::pair<std::optional<platform::Data>, std::optional<std::string>>;
+
 struct TargetFormat {
     const char* command;
     const char* extension;
-    std::function<std::optional<platform::Data>(const Image&)> encode;
+    std::function<EncodeResult(const Image&)> encode;
     // The largest side the format can hold; 0 where the platform's image limits are the only
     // ones.
     int maxSide = 0;
@@ -58,39 +67,60 @@ std::optional<Image> readSource(const std::string& path, const TargetFormat& tar
     return Image::initWithData(*bytes, &why);
 }
 
-std::optional<platform::Data> encodeWebP(const Image& image) {
+EncodeResult encodeWebP(const Image& image) {
     std::optional<WebpError> error;
     auto data = WebpConverter::convertImageToWebP(image, webpConfigBlock, &error);
     if (error) {
-        platform::log::error("convertToWebp: {}", error->localizedDescription);
-        return std::nullopt;
+        return {std::nullopt, "convertToWebp: " + error->localizedDescription};
     }
-    return data;
+    return {std::move(data), std::nullopt};
 }
 
-std::optional<platform::Data> encodeBitmap(const Image& image, platform::ImageFormat format,
-                                           const platform::EncodeOptions& options) {
-    return platform::encodeImage(*image.CGImage(), format, options);
+EncodeResult encodeBitmap(const Image& image, platform::ImageFormat format,
+                          const platform::EncodeOptions& options) {
+    return {platform::encodeImage(*image.CGImage(), format, options), std::nullopt};
 }
 
-// The file written for one image, or nothing when there is none; a line in the log says why.
-std::optional<std::string> convertImage(const std::string& path, const TargetFormat& target) {
+// One image read and encoded, not yet written: the part of a conversion that can run beside the
+// others, since it neither names nor writes anything.
+struct Encoded {
+    std::optional<platform::Data> data;
+    std::optional<std::string> skipped;  // why the source could not be read
+    std::optional<std::string> encoderError;
+};
+
+Encoded encodeSource(const std::string& path, const TargetFormat& target) {
+    Encoded result;
     std::string why;
     auto image = readSource(path, target, why);
     if (!image) {
-        platform::log::warning("{}: skipped \"{}\": {}", target.command, path, why);
+        result.skipped = std::move(why);
+        return result;
+    }
+    std::tie(result.data, result.encoderError) = target.encode(*image);
+    return result;
+}
+
+// Names and writes one encoded image, logging what went wrong as a conversion one file after the
+// other logs it: the file written, or nothing.
+std::optional<std::string> writeEncoded(const std::string& path, const TargetFormat& target,
+                                        Encoded encoded) {
+    if (encoded.skipped) {
+        platform::log::warning("{}: skipped \"{}\": {}", target.command, path, *encoded.skipped);
         return std::nullopt;
     }
-    auto data = target.encode(*image);
-    image.reset();
-    if (!data) {
+    if (encoded.encoderError) {
+        platform::log::error("{}", *encoded.encoderError);
+    }
+    if (!encoded.data) {
         platform::log::warning("{}: \"{}\" could not be encoded", target.command, path);
         return std::nullopt;
     }
     const auto output = uniquePathForPath(platform::path::appendingExtension(
         platform::path::deletingExtension(path), target.extension));
     // CreateOnly: a file that appeared under the chosen name meanwhile is never replaced.
-    if (auto written = platform::fs::writeFile(output, *data, platform::fs::WriteMode::CreateOnly);
+    if (auto written =
+            platform::fs::writeFile(output, *encoded.data, platform::fs::WriteMode::CreateOnly);
         !written) {
         platform::log::warning("{}: {}", target.command, written.error().localizedDescription());
         return std::nullopt;
@@ -100,6 +130,37 @@ std::optional<std::string> convertImage(const std::string& path, const TargetFor
 
 bool isImagePath(const std::string& path) {
     return !path.empty() && fileConformsToType(path, platform::types::kImage);
+}
+
+// Converts the selected images. Reading and encoding, the costly part, runs for all of them at
+// once on the processors; naming, writing and logging then follow the selection's order, so the
+// names ("name", "name 2"), the files and the log are those of a conversion one file after the
+// other. A source that is itself the output of an earlier one in the selection is read again
+// after that output is written, as it would have been.
+std::size_t convertImages(const std::vector<std::string>& selected, const TargetFormat& target) {
+    std::vector<Encoded> encoded(selected.size());
+    platform::dispatchApply(selected.size(), [&](std::size_t index) {
+        if (isImagePath(selected[index])) {
+            encoded[index] = encodeSource(selected[index], target);
+        }
+    });
+    std::size_t written = 0;
+    std::set<std::string> outputs;
+    for (std::size_t index = 0; index < selected.size(); ++index) {
+        const auto& path = selected[index];
+        if (!isImagePath(path)) {
+            continue;
+        }
+        if (outputs.contains(path)) {
+            encoded[index] = encodeSource(path, target);
+        }
+        if (auto output = writeEncoded(path, target, std::move(encoded[index]))) {
+            outputs.insert(*output);
+            ++written;
+        }
+        encoded[index] = {};
+    }
+    return written;
 }
 
 void convertSelection(AppDelegate& delegate, const ActionDictionary& action,
@@ -113,14 +174,8 @@ void convertSelection(AppDelegate& delegate, const ActionDictionary& action,
         delegate.playFailureSound();
         return;
     }
-    std::size_t written = 0;
     delegate.sharedGrantKeeper->accessFilePath(selected->front(), true, [&] {
-        for (const auto& path : *selected) {
-            if (isImagePath(path) && convertImage(path, target)) {
-                ++written;
-            }
-        }
-        if (written == selected->size()) {
+        if (convertImages(*selected, target) == selected->size()) {
             delegate.playSuccessSound();
         } else {
             delegate.playFailureSound();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,6 +112,11 @@ class RunLoop {
 // A small pool of worker threads standing in for the global queues. Blocks start in the order
 // they were dispatched and may run concurrently. A session reset drops blocks not yet started.
 void dispatchGlobal(Block block);
+// Runs block(0) to block(count - 1), spread over as many threads as there are processors (the
+// calling thread among them), and returns when every one has run: for independent pieces of one
+// job whose results go into slots of their own. Indexes are taken in order; what a block throws
+// is logged and the others go on.
+void dispatchApply(std::size_t count, const std::function<void(std::size_t index)>& block);
 // Blocks the calling thread; uses the clock, so a manual clock does not wait.
 void sleepFor(Seconds duration);
 

@@ -152,6 +152,38 @@ TEST_F(ConversionTest, TakenNamesGetTheNextNumber) {
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>(4, kSoundSuccess));
 }
 
+// The images are encoded side by side but named in the selection's order: sources that want the
+// same name get "name", "name 2", ... as one after the other would give them, and the sound
+// comes once, at the end. The sources differ in width, so each output shows whose it is.
+TEST_F(ConversionTest, SourcesWantingOneNameGetItInSelectionOrder) {
+    const std::vector<std::string> extensions{"png", "jpg", "jpeg", "gif",
+                                              "bmp", "tif", "tiff", "heic"};
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        paths.push_back(putPicture("shot." + extensions[i], pngOfSize(10 + int(i), 8, false)));
+    }
+    enterGrantedSandbox();
+    app().executeAction(selectionOf("convertToWebp", paths));
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        const auto name = i == 0 ? "shot.webp" : "shot " + std::to_string(i + 1) + ".webp";
+        const auto decoded = decodeIndependently((fsys::path(pictures()) / name).string());
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(decoded->width, 10 + int(i)) << name;
+    }
+    EXPECT_EQ(soundsPlayed(), std::vector<std::string>{kSoundSuccess});
+}
+
+// A selected file that an earlier conversion of the same run writes is converted as written.
+TEST_F(ConversionTest, ASourceMadeEarlierInTheRunIsConvertedAsWritten) {
+    const auto png = putPicture("made.png", pngOfSize(14, 6, false));
+    const auto jpeg = (fsys::path(pictures()) / "made.jpg").string();
+    enterGrantedSandbox();
+    app().executeAction(selectionOf("convertToJPG", {png, jpeg}));
+    EXPECT_EQ(entriesOf(pictures()),
+              (std::vector<std::string>{"made 2.jpg", "made.jpg", "made.png"}));
+    EXPECT_EQ(soundsPlayed(), std::vector<std::string>{kSoundSuccess});
+}
+
 // Everything selected counts: folders and other files are not converted, so the run ends with
 // the failure sound even when every image was written.
 TEST_F(ConversionTest, FoldersAndOtherFilesEndWithTheFailureSound) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/log.h"
 #include "tests/platform/runloop/run_loop_fixture.h"
@@ -70,6 +74,38 @@ TEST_F(RunLoopTest, SleepWithTheSystemClockWaits) {
     const auto start = platform::clock().now();
     platform::sleepFor(Seconds(0.02));
     EXPECT_GE((platform::clock().now() - start).count(), 0.02);
+}
+
+// Every index runs once, in its own slot; a throwing piece is logged and the rest still run.
+TEST_F(RunLoopTest, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun) {
+    constexpr std::size_t kPieces = 100;
+    std::vector<int> runs(kPieces, 0);
+    platform::dispatchApply(kPieces, [&](std::size_t index) {
+        ++runs[index];
+        if (index == 7) {
+            throw std::runtime_error("piece seven fails");
+        }
+    });
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), std::ptrdiff_t(kPieces));
+    platform::dispatchApply(0, [](std::size_t) { FAIL() << "no piece to run"; });
+}
+
+// Two pieces that wait for each other finish only when they run at the same time.
+TEST_F(RunLoopTest, ApplyRunsPiecesSideBySide) {
+    if (std::thread::hardware_concurrency() < 2) {
+        GTEST_SKIP() << "one processor";
+    }
+    std::atomic<int> started{0};
+    std::vector<int> metTheOther(2, 0);  // one int each: no two pieces share a byte
+    platform::dispatchApply(2, [&](std::size_t index) {
+        ++started;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (started.load() < 2 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+        metTheOther[index] = started.load() == 2 ? 1 : 0;
+    });
+    EXPECT_EQ(metTheOther, (std::vector<int>{1, 1}));
 }
 
 }  // namespace
