@@ -13,6 +13,10 @@ packages=(
   icnsutils pngcheck qrencode
 )
 
+# Benchmarks: the single-process reference tools the image commands are measured against
+# (vips and vipsthumbnail; djpeg and cjpeg come with libjpeg-turbo-progs, cwebp with webp).
+packages+=(libvips-tools)
+
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo "$0" "$@"
 fi

@@ -1,6 +1,7 @@
 #include "bench/images/command_child.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "app/access/grant_keeper_persist.h"
 #include "app/app_delegate.h"
@@ -26,14 +27,23 @@ bool storeGrant(const std::string& folder) {
     return true;
 }
 
-platform::Value requestFor(const std::string& action, const std::string& source) {
+// Several sources come as "a|b|c", the form the selection has in a request.
+platform::Value requestFor(const std::string& action, const std::string& sources) {
     platform::Value request;
     request.set("Action", action);
     if (action.starts_with("imageTo")) {
-        request.set("File", source);
-    } else {
-        request.set("SelectedFilesUrl", platform::Url::fileUrl(source).string());
+        request.set("File", sources);
+        return request;
     }
+    std::string list;
+    std::string_view rest = sources;
+    while (!rest.empty()) {
+        const auto bar = rest.find('|');
+        list += (list.empty() ? "" : "|") +
+                platform::Url::fileUrl(std::string(rest.substr(0, bar))).string();
+        rest = bar == std::string_view::npos ? "" : rest.substr(bar + 1);
+    }
+    request.set("SelectedFilesUrl", list);
     return request;
 }
 
@@ -43,7 +53,8 @@ int runImageCommand(const std::string& action, const std::string& source) {
     // The services program and the first-launch work play no part in a command's cost.
     AppDelegate delegate;
     AppDelegate::setAppDelegate(&delegate);
-    if (!storeGrant(platform::path::deletingLastComponent(source))) {
+    const auto first = source.substr(0, source.find('|'));
+    if (!storeGrant(platform::path::deletingLastComponent(first))) {
         return 1;
     }
     platform::enterSandbox({platform::Bundle::main().bundleIdentifier(), {kGroupSuite}});

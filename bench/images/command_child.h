@@ -11,7 +11,8 @@ namespace menuvia::bench {
 // The option that makes the benchmark program a child: --run ACTION SOURCE.
 inline constexpr const char* kRunOption = "--run";
 
-// Runs the command on the source; 0 when it ended with the success sound.
+// Runs the command on the source (several, for the conversions, as "a|b|c"); 0 when it ended
+// with the success sound.
 int runImageCommand(const std::string& action, const std::string& source);
 
 }  // namespace menuvia::bench

@@ -1,14 +1,20 @@
-// Runs the image commands beside reference tools on the same 12-megapixel PNG and JPEG, each in
-// its own child process, and prints the best time of each, the ratio and each one's peak memory:
+// Runs the image commands beside the best single-process reference tools on the same photo-like
+// PNG and JPEG (12 megapixels, and 48 with --large), each run in its own child process:
 //
-//   convertToWebp        beside  cwebp -q 75 -m 4
-//   convertToJPG         beside  a decoder to PPM, then cjpeg -quality 70 (the command's 0.7)
-//   imageToIconSetForMac beside  ten resizes with an stb-based reference tool
+//   convertToWebp            beside  cwebp -q 75 -m 4
+//   convertToJPG from PNG    beside  vips copy in.png out.jpg[Q=70]
+//   convertToJPG from JPEG   beside  djpeg | cjpeg -quality 70 (one pipe)
+//   imageToIconSetForMac     beside  ten vipsthumbnail runs, one after the other
+//   convertToJPG of 8 photos beside  the same command on each photo, one after the other
 //
-//   bench_image_commands [--rounds N]      (5 rounds unless told; the best time of each counts)
+//   bench_image_commands [--rounds N] [--large]
 //
+// Fair on a shared machine: the two sides of a comparison run as pairs in alternating order
+// (A B, B A, A B, ...) after an untimed warm-up pair, each pair gives a ratio, and the median of
+// the ratios is reported with their spread; a drift of the machine's speed hits both sides of a
+// pair alike. The references run on one thread (VIPS_CONCURRENCY=1; cwebp and cjpeg use one).
 // The commands run as MenuviaPro runs them: in a session of their own, sandboxed, with the
-// pictures folder granted.
+// pictures folder granted; each child's time includes its start.
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -17,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,7 +41,7 @@ using Line = std::vector<std::string>;
 struct Contender {
     std::string label;
     std::vector<Line> steps;  // run one after the other; their times add up
-    double bestSeconds = 0;
+    std::vector<double> seconds{};
     long peakKiB = 0;
 };
 
@@ -43,7 +50,10 @@ struct Comparison {
     Contender ours;
     Contender reference;
     double targetRatio;
+    std::vector<double> ratios{};  // ours / reference, pair by pair
 };
+
+constexpr int kCopies = 8;
 
 struct Workspace {
     fsys::path root;
@@ -98,12 +108,27 @@ std::optional<Workspace> makeWorkspace() {
     return space;
 }
 
+std::string copyName(int index) {
+    return "copy" + std::to_string(index) + ".jpg";
+}
+
+bool isSource(const std::string& name) {
+    static const std::set<std::string> sources = [] {
+        std::set<std::string> names{"photo.png", "photo.jpg"};
+        for (int i = 1; i <= kCopies; ++i) {
+            names.insert(copyName(i));
+        }
+        return names;
+    }();
+    return sources.contains(name);
+}
+
 // Removes what a run wrote: everything but the sources in the pictures folder, and the
 // reference tools' output.
 void removeOutputs(const Workspace& space) {
     for (const auto& entry : fsys::directory_iterator(space.pictures)) {
         const auto name = entry.path().filename().string();
-        if (name != "photo.png" && name != "photo.jpg") {
+        if (!isSource(name)) {
             fsys::remove_all(entry.path());
         }
     }
@@ -116,58 +141,77 @@ Line ourCommand(const Workspace& space, const std::string& action, const std::st
     return {space.self, menuvia::bench::kRunOption, action, (space.pictures / source).string()};
 }
 
-// The reference JPEG encoder reads PPM, which a decoder of the same library family as the
-// command's writes first; the two run one after the other, as the command decodes and encodes.
-Contender referenceJpeg(const Workspace& space, const std::string& source) {
-    const auto input = (space.pictures / source).string();
-    const auto ppm = (space.reference / "decoded.ppm").string();
-    const auto reader = (space.tools / "bench_image_reference").string();
-    const std::string decoder = source.ends_with(".jpg") ? "djpeg"
-                                : onPath("pngtopnm")     ? "pngtopnm"
-                                                         : "stb";
-    Line decode = decoder == "djpeg" ? Line{"djpeg", "-pnm", "-outfile", ppm, input}
-                  : decoder == "pngtopnm"
-                      ? Line{"sh", "-c", "pngtopnm \"$1\" > \"$2\"", "sh", input, ppm}
-                      : Line{"sh", "-c", "\"$3\" topnm \"$1\" > \"$2\"", "sh", input, ppm, reader};
-    return {fmt::format("{}, cjpeg -quality 70", decoder),
-            {std::move(decode),
-             {"cjpeg", "-quality", "70", "-outfile", (space.reference / "reference.jpg").string(),
-              ppm}}};
+Line vipsCopy(const Workspace& space, const std::string& source) {
+    return {"vips", "copy", (space.pictures / source).string(),
+            (space.reference / "reference.jpg").string() + "[Q=70]"};
 }
 
-std::vector<Line> referenceIconSet(const Workspace& space) {
+Line jpegPipe(const Workspace& space, const std::string& source) {
+    return {"sh",
+            "-c",
+            "djpeg \"$1\" | cjpeg -quality 70 > \"$2\"",
+            "sh",
+            (space.pictures / source).string(),
+            (space.reference / "reference.jpg").string()};
+}
+
+std::vector<Line> referenceIconSet(const Workspace& space, const std::string& source) {
     std::vector<Line> steps;
     for (int side : {16, 32, 32, 64, 128, 256, 256, 512, 512, 1024}) {
+        const auto size = std::to_string(side);
         steps.push_back(
-            {(space.tools / "bench_image_reference").string(), "resize", std::to_string(side),
-             (space.pictures / "photo.png").string(),
-             (space.reference / ("icon_" + std::to_string(steps.size()) + ".png")).string()});
+            {"vipsthumbnail", (space.pictures / source).string(), "-s", size + "x" + size + "!",
+             "-o", (space.reference / ("icon_" + std::to_string(steps.size()) + ".png")).string()});
     }
     return steps;
 }
 
-std::vector<Comparison> comparisons(const Workspace& space) {
+std::vector<Line> eachCopyAlone(const Workspace& space) {
+    std::vector<Line> steps;
+    for (int i = 1; i <= kCopies; ++i) {
+        steps.push_back(ourCommand(space, "convertToJPG", copyName(i)));
+    }
+    return steps;
+}
+
+Line allCopiesAtOnce(const Workspace& space) {
+    std::string list;
+    for (int i = 1; i <= kCopies; ++i) {
+        list += (list.empty() ? "" : "|") + (space.pictures / copyName(i)).string();
+    }
+    return {space.self, menuvia::bench::kRunOption, "convertToJPG", list};
+}
+
+std::vector<Comparison> comparisons(const Workspace& space, const std::string& size) {
     std::vector<Comparison> list;
     for (const std::string source : {"photo.png", "photo.jpg"}) {
         list.push_back(
-            {"WebP from 12 MP " + source,
+            {"WebP from " + size + " " + source,
              {"convertToWebp", {ourCommand(space, "convertToWebp", source)}},
              {"cwebp -q 75 -m 4",
               {{"cwebp", "-quiet", "-q", "75", "-m", "4", (space.pictures / source).string(), "-o",
                 (space.reference / "reference.webp").string()}}},
-             1.1});
+             1.0});
     }
+    list.push_back({"JPEG from " + size + " photo.png",
+                    {"convertToJPG", {ourCommand(space, "convertToJPG", "photo.png")}},
+                    {"vips copy [Q=70]", {vipsCopy(space, "photo.png")}},
+                    1.0});
+    list.push_back({"JPEG from " + size + " photo.jpg",
+                    {"convertToJPG", {ourCommand(space, "convertToJPG", "photo.jpg")}},
+                    {"djpeg | cjpeg -quality 70", {jpegPipe(space, "photo.jpg")}},
+                    1.0});
     for (const std::string source : {"photo.png", "photo.jpg"}) {
-        list.push_back({"JPEG from 12 MP " + source,
-                        {"convertToJPG", {ourCommand(space, "convertToJPG", source)}},
-                        referenceJpeg(space, source),
-                        1.0});
+        list.push_back(
+            {"Mac icon set from " + size + " " + source,
+             {"imageToIconSetForMac", {ourCommand(space, "imageToIconSetForMac", source)}},
+             {"ten vipsthumbnail runs", referenceIconSet(space, source)},
+             size == "12 MP" ? 0.4 : 0.5});
     }
-    list.push_back(
-        {"Mac icon set from 12 MP photo.png",
-         {"imageToIconSetForMac", {ourCommand(space, "imageToIconSetForMac", "photo.png")}},
-         {"ten stb resizes", referenceIconSet(space)},
-         1.0});
+    list.push_back({fmt::format("JPEG from {} {} photos", kCopies, size),
+                    {"all selected at once", {allCopiesAtOnce(space)}},
+                    {"one after the other", eachCopyAlone(space)},
+                    0.3});
     return list;
 }
 
@@ -185,66 +229,104 @@ bool run(Contender& contender, const Workspace& space, bool timed) {
     }
     removeOutputs(space);
     if (timed) {
-        contender.bestSeconds =
-            contender.bestSeconds == 0 ? seconds : std::min(contender.bestSeconds, seconds);
+        contender.seconds.push_back(seconds);
         contender.peakKiB = std::max(contender.peakKiB, peak);
     }
     return true;
 }
 
+// One pair: ours first in even rounds, the reference first in odd ones.
+bool runPair(Comparison& comparison, const Workspace& space, int round, bool timed) {
+    Contender& first = round % 2 == 0 ? comparison.ours : comparison.reference;
+    Contender& second = round % 2 == 0 ? comparison.reference : comparison.ours;
+    if (!run(first, space, timed) || !run(second, space, timed)) {
+        return false;
+    }
+    if (timed) {
+        comparison.ratios.push_back(comparison.ours.seconds.back() /
+                                    comparison.reference.seconds.back());
+    }
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void print(const Comparison& comparison) {
-    const double ratio = comparison.ours.bestSeconds / comparison.reference.bestSeconds;
+    const double ratio = median(comparison.ratios);
     fmt::print("{}\n", comparison.title);
     for (const auto* contender : {&comparison.ours, &comparison.reference}) {
-        fmt::print("  {:<30} {:8.3f} s   peak {:7.1f} MiB\n", contender->label,
-                   contender->bestSeconds, static_cast<double>(contender->peakKiB) / 1024.0);
+        fmt::print("  {:<30} median {:8.3f} s   peak {:7.1f} MiB\n", contender->label,
+                   median(contender->seconds), static_cast<double>(contender->peakKiB) / 1024.0);
     }
-    fmt::print("  ratio {:.2f} (target {:.2f}): {}\n\n", ratio, comparison.targetRatio,
-               ratio <= comparison.targetRatio ? "met" : "NOT met");
+    const auto [low, high] =
+        std::minmax_element(comparison.ratios.begin(), comparison.ratios.end());
+    fmt::print("  ratio {:.2f} (pairs {:.2f} to {:.2f}; target {:.2f}): {}\n\n", ratio, *low, *high,
+               comparison.targetRatio, ratio <= comparison.targetRatio ? "met" : "NOT met");
 }
 
 constexpr std::string_view kMakePhotosOption = "--make-photos";
 
 // The pictures are made by a child, so this process stays small: a child starts from its
 // parent's memory until it runs its program, and that would count in every child's peak.
-bool makePhotos(const Workspace& space) {
-    return menuvia::bench::runChild(
-               {space.self, std::string(kMakePhotosOption), space.pictures.string()})
-        .succeeded;
+bool makePhotos(const Workspace& space, int scale) {
+    if (!menuvia::bench::runChild({space.self, std::string(kMakePhotosOption),
+                                   space.pictures.string(), std::to_string(scale)})
+             .succeeded) {
+        return false;
+    }
+    std::error_code error;
+    for (int i = 1; i <= kCopies && !error; ++i) {
+        fsys::copy_file(space.pictures / "photo.jpg", space.pictures / copyName(i),
+                        fsys::copy_options::overwrite_existing, error);
+    }
+    return !error;
 }
 
-int compare(int rounds) {
-    for (const char* tool : {"cwebp", "cjpeg", "djpeg"}) {
-        if (!onPath(tool)) {
-            fmt::print(stderr, "{} is missing (packages webp, libjpeg-turbo-progs)\n", tool);
-            return 1;
-        }
-    }
+int compareAt(int scale, int rounds) {
     auto space = makeWorkspace();
-    if (!space || !makePhotos(*space)) {
+    if (!space || !makePhotos(*space, scale)) {
         fmt::print(stderr, "could not prepare the test pictures\n");
         return 1;
     }
-    auto list = comparisons(*space);
+    const int megapixels =
+        menuvia::bench::kPhotoWidth * menuvia::bench::kPhotoHeight * scale * scale / 1'000'000;
+    auto list = comparisons(*space, fmt::format("{} MP", megapixels));
     int status = 0;
-    // An untimed first run of each brings the files and programs into the page cache alike.
-    for (int round = 0; round <= rounds && status == 0; ++round) {
-        for (auto& comparison : list) {
-            if (!run(comparison.ours, *space, round > 0) ||
-                !run(comparison.reference, *space, round > 0)) {
+    for (auto& comparison : list) {
+        // The untimed first pair brings the files and programs into the page cache alike.
+        for (int round = 0; round <= rounds && status == 0; ++round) {
+            if (!runPair(comparison, *space, round, round > 0)) {
                 status = 1;
-                break;
             }
         }
-    }
-    if (status == 0) {
-        fmt::print("{} x {} pixels, best of {} rounds\n\n", menuvia::bench::kPhotoWidth,
-                   menuvia::bench::kPhotoHeight, rounds);
-        for (const auto& comparison : list) {
-            print(comparison);
+        if (status != 0) {
+            break;
         }
+        print(comparison);
     }
     fsys::remove_all(space->root);
+    return status;
+}
+
+int compare(int rounds, bool large) {
+    for (const char* tool : {"cwebp", "cjpeg", "djpeg", "vips", "vipsthumbnail"}) {
+        if (!onPath(tool)) {
+            fmt::print(stderr,
+                       "{} is missing (packages webp, libjpeg-turbo-progs, libvips-tools)\n", tool);
+            return 1;
+        }
+    }
+    ::setenv("VIPS_CONCURRENCY", "1", 1);
+    fmt::print("{} pairs per comparison in alternating order; median of the pairs' ratios\n\n",
+               rounds);
+    int status = compareAt(1, rounds);
+    if (status == 0 && large) {
+        status = compareAt(2, rounds);
+    }
     return status;
 }
 
@@ -255,15 +337,23 @@ int main(int argc, char** argv) {
     if (arguments.size() == 3 && arguments[0] == menuvia::bench::kRunOption) {
         return menuvia::bench::runImageCommand(arguments[1], arguments[2]);
     }
-    if (arguments.size() == 2 && arguments[0] == kMakePhotosOption) {
-        return menuvia::bench::writeTestPhotos(arguments[1], "photo") ? 0 : 1;
+    if (arguments.size() == 3 && arguments[0] == kMakePhotosOption) {
+        return menuvia::bench::writeTestPhotos(arguments[1], "photo",
+                                               std::atoi(arguments[2].c_str()))
+                   ? 0
+                   : 1;
     }
     int rounds = 5;
-    if (arguments.size() == 2 && arguments[0] == "--rounds") {
-        rounds = std::max(1, std::atoi(arguments[1].c_str()));
-    } else if (!arguments.empty()) {
-        fmt::print(stderr, "usage: bench_image_commands [--rounds N]\n");
-        return 2;
+    bool large = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--rounds" && i + 1 < arguments.size()) {
+            rounds = std::max(1, std::atoi(arguments[++i].c_str()));
+        } else if (arguments[i] == "--large") {
+            large = true;
+        } else {
+            fmt::print(stderr, "usage: bench_image_commands [--rounds N] [--large]\n");
+            return 2;
+        }
     }
-    return compare(rounds);
+    return compare(rounds, large);
 }

@@ -10,7 +10,8 @@ namespace menuvia::bench {
 inline constexpr int kPhotoWidth = 4000;
 inline constexpr int kPhotoHeight = 3000;
 
-// Writes NAME.png and NAME.jpg (quality 90) into the folder; false when either failed.
-bool writeTestPhotos(const std::string& folder, const std::string& name);
+// Writes NAME.png and NAME.jpg (quality 90) into the folder, scale times the default size on
+// each side (2 makes 48 megapixels); false when either failed.
+bool writeTestPhotos(const std::string& folder, const std::string& name, int scale = 1);
 
 }  // namespace menuvia::bench
