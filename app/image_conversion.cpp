@@ -41,13 +41,17 @@ struct TargetFormat {
     // The largest side the format can hold; 0 where the platform's image limits are the only
     // ones.
     int maxSide = 0;
+    // Where set, what the target makes of a JPEG straight from its bytes, a strip of rows at a
+    // time: the same file as through the picture, without holding all of it.
+    std::function<std::optional<platform::Data>(const platform::Data&, std::string& why)>
+        fromJpeg{};
 };
 
-// The picture in the file, or nothing with the reason in why. Its size is read from the headers
-// first, so a picture the target cannot hold is turned away before any pixel memory is taken (a
-// few hundred bytes of GIF can declare a canvas of a gigabyte).
-std::optional<Image> readSource(const std::string& path, const TargetFormat& target,
-                                std::string& why) {
+// The file's bytes when they hold a picture the target can take, or nothing with the reason in why.
+// Its size is read from the headers first, so a picture the target cannot hold is turned away
+// before any pixel memory is taken (a few hundred bytes of GIF can declare a canvas of a gigabyte).
+std::optional<platform::Data> readSourceBytes(const std::string& path, const TargetFormat& target,
+                                              std::string& why) {
     auto bytes = platform::fs::readFile(path);
     if (!bytes) {
         why = bytes.error().localizedDescription();
@@ -64,7 +68,7 @@ std::optional<Image> readSource(const std::string& path, const TargetFormat& tar
               " pixels; at most " + std::to_string(target.maxSide) + " on a side)";
         return std::nullopt;
     }
-    return Image::initWithData(*bytes, &why);
+    return std::move(*bytes);
 }
 
 EncodeResult encodeWebP(const Image& image) {
@@ -92,7 +96,17 @@ struct Encoded {
 Encoded encodeSource(const std::string& path, const TargetFormat& target) {
     Encoded result;
     std::string why;
-    auto image = readSource(path, target, why);
+    auto bytes = readSourceBytes(path, target, why);
+    if (bytes && target.fromJpeg &&
+        platform::detectImageFormat(*bytes) == platform::ImageFormat::JPEG) {
+        result.data = target.fromJpeg(*bytes, why);
+        if (!result.data) {
+            result.skipped = std::move(why);
+        }
+        return result;
+    }
+    auto image = bytes ? Image::initWithData(*bytes, &why) : std::nullopt;
+    bytes.reset();
     if (!image) {
         result.skipped = std::move(why);
         return result;
@@ -191,11 +205,14 @@ void AppDelegate::convertToWebp(const ActionDictionary& action) {
 }
 
 void AppDelegate::convertToJPG(const ActionDictionary& action) {
-    convertSelection(*this, action, {"convertToJPG", "jpg", [](const Image& image) {
-                                         return encodeBitmap(
-                                             image, platform::ImageFormat::JPEG,
-                                             {.compressionFactor = kJpegCompressionFactor});
-                                     }});
+    TargetFormat jpeg{"convertToJPG", "jpg", [](const Image& image) {
+                          return encodeBitmap(image, platform::ImageFormat::JPEG,
+                                              {.compressionFactor = kJpegCompressionFactor});
+                      }};
+    jpeg.fromJpeg = [](const platform::Data& bytes, std::string& why) {
+        return platform::recompressJpeg(bytes, {.compressionFactor = kJpegCompressionFactor}, &why);
+    };
+    convertSelection(*this, action, jpeg);
 }
 
 void AppDelegate::convertToPNG(const ActionDictionary& action) {

@@ -34,6 +34,9 @@ std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error);
 // minWidth x minHeight.
 std::optional<Bitmap> decodeJpegAtLeast(Bytes data, int minWidth, int minHeight,
                                         std::string& error);
+// The JPEG decoded and encoded again at the quality a strip of rows at a time: the bytes
+// encodeJpeg(decodeJpeg(data)) gives, without the whole picture in memory.
+std::optional<Encoded> recompressJpeg(Bytes data, int quality, std::string& error);
 std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error);
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error);

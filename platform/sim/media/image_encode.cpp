@@ -72,4 +72,24 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
     return encoded;
 }
 
+std::optional<std::vector<std::uint8_t>> recompressJpeg(std::span<const std::uint8_t> data,
+                                                        const EncodeOptions& options,
+                                                        std::string* error) {
+    std::string failure;
+    std::optional<std::vector<std::uint8_t>> encoded;
+    if (detectImageFormat(data) != ImageFormat::JPEG) {
+        failure = "the data is not a JPEG image";
+    } else {
+        encoded = sim::media::recompressJpeg(data, jpegQuality(options.compressionFactor), failure);
+        if (!encoded) {
+            failure =
+                fmt::format("unreadable {} image: {}", imageFormatName(ImageFormat::JPEG), failure);
+        }
+    }
+    if (!encoded && error != nullptr) {
+        *error = std::move(failure);
+    }
+    return encoded;
+}
+
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/sim/media/image_codecs.h"
 #include "platform/sim/media/image_rows.h"
@@ -93,6 +95,24 @@ class JpegReader {
 
     bool needsConversion() const { return info.out_color_space == JCS_CMYK; }
 
+    // Up to `count` rows as RGB into rows (row pointers to width * 3 bytes each); CMYK rows pass
+    // through `scanline`. The caller has set the jump. Returns how many came, 0 when the data
+    // ended early.
+    JDIMENSION readRgbRows(JSAMPROW* rows, JDIMENSION count, std::uint8_t* scanline) {
+        JDIMENSION read = 0;
+        while (read < count && info.output_scanline < info.output_height) {
+            JSAMPROW target = needsConversion() ? scanline : rows[read];
+            if (jpeg_read_scanlines(&info, &target, 1) != 1) {
+                return 0;
+            }
+            if (needsConversion()) {
+                convertCmyk(scanline, rows[read]);
+            }
+            ++read;
+        }
+        return read;
+    }
+
     // RGB rows are decoded straight into place; CMYK rows pass through `scanline`.
     bool readRows(GrowingRows* rows, std::uint8_t* scanline) {
         if (setjmp(errors.jump)) {
@@ -148,14 +168,7 @@ class JpegWriter {
         if (setjmp(errors.jump)) {
             return false;
         }
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = JDIMENSION(rgb->width);
-        info.image_height = JDIMENSION(rgb->height);
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, quality, TRUE);
-        jpeg_start_compress(&info, TRUE);
+        begin(JDIMENSION(rgb->width), JDIMENSION(rgb->height), quality);
         while (info.next_scanline < info.image_height) {
             // libjpeg takes writable row pointers but only reads the rows.
             JSAMPROW row = const_cast<JSAMPROW>(rgb->row(int(info.next_scanline)));
@@ -163,6 +176,18 @@ class JpegWriter {
         }
         jpeg_finish_compress(&info);
         return true;
+    }
+
+    // The steps of write() for rows that arrive a few at a time; the caller has set the jump.
+    void begin(JDIMENSION width, JDIMENSION height, int quality) {
+        jpeg_mem_dest(&info, &buffer, &size);
+        info.image_width = width;
+        info.image_height = height;
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, quality, TRUE);
+        jpeg_start_compress(&info, TRUE);
     }
 
     jpeg_compress_struct info{};
@@ -211,7 +236,60 @@ unsigned scaleForAtLeast(const jpeg_decompress_struct& info, int minWidth, int m
     return 8;
 }
 
+constexpr JDIMENSION kStripRows = 16;
+
+// Decodes rows into the strip and hands each strip to the encoder: the picture is never whole
+// in memory. Both libraries jump back here on an error; this frame keeps no object with a
+// destructor.
+bool recompressRows(JpegReader* reader, JpegWriter* writer, JSAMPROW* strip, std::uint8_t* scanline,
+                    int quality, std::string* error) {
+    if (setjmp(reader->errors.jump)) {
+        *error = reader->errors.message;
+        return false;
+    }
+    if (setjmp(writer->errors.jump)) {
+        *error = std::string("the image could not be encoded: ") + writer->errors.message;
+        return false;
+    }
+    writer->begin(reader->info.output_width, reader->info.output_height, quality);
+    while (reader->info.output_scanline < reader->info.output_height) {
+        const JDIMENSION rows = reader->readRgbRows(strip, kStripRows, scanline);
+        if (rows == 0) {
+            *error = "the image data is truncated";
+            return false;
+        }
+        jpeg_write_scanlines(&writer->info, strip, rows);
+    }
+    jpeg_finish_decompress(&reader->info);
+    jpeg_finish_compress(&writer->info);
+    return true;
+}
+
 }  // namespace
+
+std::optional<Encoded> recompressJpeg(Bytes data, int quality, std::string& error) {
+    JpegReader reader(data);
+    if (!readCheckedHeader(reader, error)) {
+        return std::nullopt;
+    }
+    if (!reader.start(8)) {
+        error = reader.errors.message;
+        return std::nullopt;
+    }
+    const std::size_t rowBytes = std::size_t(reader.info.output_width) * 3;
+    std::vector<std::uint8_t> strip(rowBytes * kStripRows);
+    std::vector<JSAMPROW> rows(kStripRows);
+    for (JDIMENSION i = 0; i < kStripRows; ++i) {
+        rows[i] = strip.data() + rowBytes * i;
+    }
+    std::vector<std::uint8_t> scanline(
+        reader.needsConversion() ? std::size_t(reader.info.output_width) * 4 : 0);
+    JpegWriter writer;
+    if (!recompressRows(&reader, &writer, rows.data(), scanline.data(), quality, &error)) {
+        return std::nullopt;
+    }
+    return Encoded(writer.buffer, writer.buffer + writer.size);
+}
 
 std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
     JpegReader reader(data);

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/image.h"
 #include "tests/platform/media/image_fixtures.h"
@@ -141,6 +143,27 @@ TEST(EncodeImage, RefusesABitmapWhosePixelsAreMissing) {
     EXPECT_FALSE(platform::encodeImage(broken, ImageFormat::PNG, {}, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(platform::encodeImage(Bitmap{}, ImageFormat::TIFF, {}, &error));
+}
+
+// A JPEG made again as JPEG a strip at a time is byte for byte the file made through the whole
+// picture, also when the height is no multiple of the strip; what cannot be read gives nothing.
+TEST(RecompressJpeg, GivesTheBytesOfTheWholePictureRoad) {
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{640, 481}}) {
+        const Bytes source = jpegFromStb(testPattern(width, height, false), 90);
+        const platform::EncodeOptions options{.compressionFactor = 0.7};
+        const auto whole =
+            platform::encodeImage(*platform::decodeImage(source), ImageFormat::JPEG, options);
+        std::string error;
+        const auto streamed = platform::recompressJpeg(source, options, &error);
+        ASSERT_TRUE(streamed) << error;
+        EXPECT_EQ(*streamed, *whole) << width << " x " << height;
+    }
+    Bytes truncated = jpegFromStb(testPattern(64, 64, false), 90);
+    truncated.resize(truncated.size() / 2);
+    std::string error;
+    EXPECT_FALSE(platform::recompressJpeg(truncated, {}, &error));
+    EXPECT_EQ(error.rfind("unreadable JPEG image: ", 0), 0U) << error;
+    EXPECT_FALSE(platform::recompressJpeg(pngFromStb(testPattern(8, 8, false)), {}, &error));
 }
 
 }  // namespace
