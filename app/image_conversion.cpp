@@ -41,10 +41,11 @@ struct TargetFormat {
     // The largest side the format can hold; 0 where the platform's image limits are the only
     // ones.
     int maxSide = 0;
-    // Where set, what the target makes of a JPEG straight from its bytes, a strip of rows at a
-    // time: the same file as through the picture, without holding all of it.
+    // Where set, what the target makes of the file's bytes directly, a strip of rows at a time
+    // for the formats that allow it: the same file as through the picture, without holding all
+    // of it.
     std::function<std::optional<platform::Data>(const platform::Data&, std::string& why)>
-        fromJpeg{};
+        fromBytes{};
 };
 
 // The file's bytes when they hold a picture the target can take, or nothing with the reason in why.
@@ -97,9 +98,8 @@ Encoded encodeSource(const std::string& path, const TargetFormat& target) {
     Encoded result;
     std::string why;
     auto bytes = readSourceBytes(path, target, why);
-    if (bytes && target.fromJpeg &&
-        platform::detectImageFormat(*bytes) == platform::ImageFormat::JPEG) {
-        result.data = target.fromJpeg(*bytes, why);
+    if (bytes && target.fromBytes) {
+        result.data = target.fromBytes(*bytes, why);
         if (!result.data) {
             result.skipped = std::move(why);
         }
@@ -205,12 +205,12 @@ void AppDelegate::convertToWebp(const ActionDictionary& action) {
 }
 
 void AppDelegate::convertToJPG(const ActionDictionary& action) {
-    TargetFormat jpeg{"convertToJPG", "jpg", [](const Image& image) {
-                          return encodeBitmap(image, platform::ImageFormat::JPEG,
-                                              {.compressionFactor = kJpegCompressionFactor});
-                      }};
-    jpeg.fromJpeg = [](const platform::Data& bytes, std::string& why) {
-        return platform::recompressJpeg(bytes, {.compressionFactor = kJpegCompressionFactor}, &why);
+    // Every source goes through jpegFromImageData, which takes the whole-picture road itself
+    // where rows cannot be streamed.
+    TargetFormat jpeg{"convertToJPG", "jpg", {}};
+    jpeg.fromBytes = [](const platform::Data& bytes, std::string& why) {
+        return platform::jpegFromImageData(bytes, {.compressionFactor = kJpegCompressionFactor},
+                                           &why);
     };
     convertSelection(*this, action, jpeg);
 }

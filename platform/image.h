@@ -124,12 +124,13 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
                                                      const EncodeOptions& options = {},
                                                      std::string* error = nullptr);
 
-// A JPEG encoded again as JPEG: the bytes encodeImage(decodeImage(data), JPEG, options) gives,
-// made a strip of rows at a time so the picture is never whole in memory. Data that is no JPEG,
-// or a JPEG that cannot be read, gives nothing, with the reason as decodeImage words it.
-std::optional<std::vector<std::uint8_t>> recompressJpeg(std::span<const std::uint8_t> data,
-                                                        const EncodeOptions& options = {},
-                                                        std::string* error = nullptr);
+// The image in the data as JPEG: the bytes encodeImage(decodeImage(data), JPEG, options) gives.
+// JPEG and non-interlaced PNG data are read and written a strip of rows at a time, so the
+// picture is never whole in memory; other data goes through a bitmap. Data that cannot be read
+// gives nothing, with the reason as decodeImage words it.
+std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::uint8_t> data,
+                                                           const EncodeOptions& options = {},
+                                                           std::string* error = nullptr);
 
 // Resamples to width x height with a filter fit for photographs and icons alike, keeping the
 // bitmap's layout.

@@ -4,6 +4,7 @@
 // `error` when the bytes are not a usable image; none throws for bad input.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,9 +35,24 @@ std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error);
 // minWidth x minHeight.
 std::optional<Bitmap> decodeJpegAtLeast(Bytes data, int minWidth, int minHeight,
                                         std::string& error);
-// The JPEG decoded and encoded again at the quality a strip of rows at a time: the bytes
-// encodeJpeg(decodeJpeg(data)) gives, without the whole picture in memory.
-std::optional<Encoded> recompressJpeg(Bytes data, int quality, std::string& error);
+// A decoder that hands out its picture as 8-bit RGB rows, a few at a time.
+class RgbRows {
+  public:
+    virtual ~RgbRows() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Fills up to count rows (width * 3 bytes each) in order; returns how many, 0 with the
+    // reason in error when the data fails.
+    virtual int read(std::uint8_t** rows, int count, std::string& error) = 0;
+};
+
+// The rows of a JPEG, or nothing with the reason; the rows of a non-interlaced PNG (alpha
+// dropped as convertBitmap drops it), or nothing when the PNG cannot be read that way.
+std::unique_ptr<RgbRows> jpegRows(Bytes data, std::string& error);
+std::unique_ptr<RgbRows> pngRows(Bytes data, std::string& error);
+
+// The rows encoded as JPEG a strip at a time: the bytes encodeJpeg gives for the whole picture.
+std::optional<Encoded> encodeJpegRows(RgbRows& rows, int quality, std::string& error);
 std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error);
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -72,22 +73,33 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
     return encoded;
 }
 
-std::optional<std::vector<std::uint8_t>> recompressJpeg(std::span<const std::uint8_t> data,
-                                                        const EncodeOptions& options,
-                                                        std::string* error) {
+std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::uint8_t> data,
+                                                           const EncodeOptions& options,
+                                                           std::string* error) {
     std::string failure;
     std::optional<std::vector<std::uint8_t>> encoded;
-    if (detectImageFormat(data) != ImageFormat::JPEG) {
-        failure = "the data is not a JPEG image";
-    } else {
-        encoded = sim::media::recompressJpeg(data, jpegQuality(options.compressionFactor), failure);
-        if (!encoded) {
-            failure =
-                fmt::format("unreadable {} image: {}", imageFormatName(ImageFormat::JPEG), failure);
+    const ImageFormat format = detectImageFormat(data);
+    std::unique_ptr<sim::media::RgbRows> rows;
+    if (format == ImageFormat::JPEG) {
+        rows = sim::media::jpegRows(data, failure);
+    } else if (format == ImageFormat::PNG) {
+        rows = sim::media::pngRows(data, failure);
+    }
+    if (rows) {
+        encoded =
+            sim::media::encodeJpegRows(*rows, jpegQuality(options.compressionFactor), failure);
+    } else if (failure.empty()) {
+        // No row reader for the data (an interlaced PNG, another format): the whole picture.
+        if (std::optional<Bitmap> bitmap = decodeImage(data, &failure)) {
+            return encodeImage(*bitmap, ImageFormat::JPEG, options, error);
         }
+        if (error != nullptr) {
+            *error = std::move(failure);
+        }
+        return std::nullopt;
     }
     if (!encoded && error != nullptr) {
-        *error = std::move(failure);
+        *error = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
     }
     return encoded;
 }

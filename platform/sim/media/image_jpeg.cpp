@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -236,56 +237,92 @@ unsigned scaleForAtLeast(const jpeg_decompress_struct& info, int minWidth, int m
     return 8;
 }
 
-constexpr JDIMENSION kStripRows = 16;
+constexpr int kStripRows = 16;
 
-// Decodes rows into the strip and hands each strip to the encoder: the picture is never whole
-// in memory. Both libraries jump back here on an error; this frame keeps no object with a
-// destructor.
-bool recompressRows(JpegReader* reader, JpegWriter* writer, JSAMPROW* strip, std::uint8_t* scanline,
-                    int quality, std::string* error) {
-    if (setjmp(reader->errors.jump)) {
-        *error = reader->errors.message;
-        return false;
+class JpegRows final : public RgbRows {
+  public:
+    explicit JpegRows(Bytes data) : reader_(data) {}
+
+    bool open(std::string& error) {
+        if (!readCheckedHeader(reader_, error)) {
+            return false;
+        }
+        if (!reader_.start(8)) {
+            error = reader_.errors.message;
+            return false;
+        }
+        scanline_.resize(reader_.needsConversion() ? std::size_t(width()) * 4 : 0);
+        return true;
     }
+
+    int width() const override { return int(reader_.info.output_width); }
+    int height() const override { return int(reader_.info.output_height); }
+
+    int read(std::uint8_t** rows, int count, std::string& error) override {
+        const int got = readRows(rows, count);
+        if (got == 0) {
+            error = reader_.errors.message[0] != '\0' ? reader_.errors.message
+                                                      : "the image data is truncated";
+        }
+        return got;
+    }
+
+  private:
+    // libjpeg jumps back here on an error; this frame keeps no object with a destructor.
+    int readRows(std::uint8_t** rows, int count) {
+        if (setjmp(reader_.errors.jump)) {
+            return 0;
+        }
+        const int got = int(reader_.readRgbRows(rows, JDIMENSION(count), scanline_.data()));
+        if (got > 0 && reader_.info.output_scanline == reader_.info.output_height) {
+            jpeg_finish_decompress(&reader_.info);
+        }
+        return got;
+    }
+
+    JpegReader reader_;
+    std::vector<std::uint8_t> scanline_;
+};
+
+// Both the encoder and, through rows.read(), the decoder may jump; the encoder's jump lands here,
+// in a frame that keeps no object with a destructor.
+bool encodeStrips(RgbRows* rows, JpegWriter* writer, JSAMPROW* strip, int quality,
+                  std::string* error) {
     if (setjmp(writer->errors.jump)) {
         *error = std::string("the image could not be encoded: ") + writer->errors.message;
         return false;
     }
-    writer->begin(reader->info.output_width, reader->info.output_height, quality);
-    while (reader->info.output_scanline < reader->info.output_height) {
-        const JDIMENSION rows = reader->readRgbRows(strip, kStripRows, scanline);
-        if (rows == 0) {
-            *error = "the image data is truncated";
+    writer->begin(JDIMENSION(rows->width()), JDIMENSION(rows->height()), quality);
+    while (writer->info.next_scanline < writer->info.image_height) {
+        const int got = rows->read(strip, kStripRows, *error);
+        if (got == 0) {
             return false;
         }
-        jpeg_write_scanlines(&writer->info, strip, rows);
+        jpeg_write_scanlines(&writer->info, strip, JDIMENSION(got));
     }
-    jpeg_finish_decompress(&reader->info);
     jpeg_finish_compress(&writer->info);
     return true;
 }
 
 }  // namespace
 
-std::optional<Encoded> recompressJpeg(Bytes data, int quality, std::string& error) {
-    JpegReader reader(data);
-    if (!readCheckedHeader(reader, error)) {
-        return std::nullopt;
+std::unique_ptr<RgbRows> jpegRows(Bytes data, std::string& error) {
+    auto rows = std::make_unique<JpegRows>(data);
+    if (!rows->open(error)) {
+        return nullptr;
     }
-    if (!reader.start(8)) {
-        error = reader.errors.message;
-        return std::nullopt;
-    }
-    const std::size_t rowBytes = std::size_t(reader.info.output_width) * 3;
+    return rows;
+}
+
+std::optional<Encoded> encodeJpegRows(RgbRows& rows, int quality, std::string& error) {
+    const std::size_t rowBytes = std::size_t(rows.width()) * 3;
     std::vector<std::uint8_t> strip(rowBytes * kStripRows);
-    std::vector<JSAMPROW> rows(kStripRows);
-    for (JDIMENSION i = 0; i < kStripRows; ++i) {
-        rows[i] = strip.data() + rowBytes * i;
+    std::vector<JSAMPROW> pointers(kStripRows);
+    for (std::size_t i = 0; i < pointers.size(); ++i) {
+        pointers[i] = strip.data() + rowBytes * i;
     }
-    std::vector<std::uint8_t> scanline(
-        reader.needsConversion() ? std::size_t(reader.info.output_width) * 4 : 0);
     JpegWriter writer;
-    if (!recompressRows(&reader, &writer, rows.data(), scanline.data(), quality, &error)) {
+    if (!encodeStrips(&rows, &writer, pointers.data(), quality, &error)) {
         return std::nullopt;
     }
     return Encoded(writer.buffer, writer.buffer + writer.size);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/sim/media/image_codecs.h"
 
@@ -195,7 +198,107 @@ std::vector<png_bytep> rowPointers(const Bitmap& bitmap) {
     return rows;
 }
 
+// png_read_rows for up to count rows; libpng jumps back here on an error, and this frame keeps
+// no object with a destructor.
+bool readSomeRows(PngReader* reader, png_bytepp rows, png_uint_32 count) {
+    if (setjmp(png_jmpbuf(reader->png))) {
+        return false;
+    }
+    png_read_rows(reader->png, rows, nullptr, count);
+    return true;
+}
+
+bool finishReading(PngReader* reader) {
+    if (setjmp(png_jmpbuf(reader->png))) {
+        return false;
+    }
+    png_read_end(reader->png, nullptr);
+    return true;
+}
+
+class PngRows final : public RgbRows {
+  public:
+    explicit PngRows(Bytes data) : reader_(data) {}
+
+    // False, with the reason, when the PNG cannot be read as rows (an interlaced one needs
+    // the whole picture; the error then stays empty).
+    bool open(std::string& error) {
+        if (reader_.info == nullptr) {
+            error = "out of memory";
+            return false;
+        }
+        if (!readHeader(&reader_)) {
+            error = reader_.state.message;
+            return false;
+        }
+        if (png_get_interlace_type(reader_.png, reader_.info) != PNG_INTERLACE_NONE) {
+            return false;
+        }
+        width_ = int(png_get_image_width(reader_.png, reader_.info));
+        height_ = int(png_get_image_height(reader_.png, reader_.info));
+        alpha_ = png_get_channels(reader_.png, reader_.info) == 4;
+        const std::size_t bytesPerPixel = alpha_ ? 4 : 3;
+        if (png_get_rowbytes(reader_.png, reader_.info) != std::size_t(width_) * bytesPerPixel) {
+            error = "the image layout is not supported";
+            return false;
+        }
+        return true;
+    }
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+
+    int read(std::uint8_t** rows, int count, std::string& error) override {
+        count = std::min(count, height_ - done_);
+        if (count <= 0) {
+            return 0;
+        }
+        std::optional<Bitmap> strip;
+        std::vector<png_bytep> targets(rows, rows + count);
+        if (alpha_) {
+            // Alpha goes as it goes for the whole picture: through convertBitmap.
+            strip = makeBitmap(width_, count, AlphaInfo::Last);
+            targets = rowPointers(*strip);
+        }
+        if (!readSomeRows(&reader_, targets.data(), png_uint_32(count))) {
+            error = reader_.state.message;
+            return 0;
+        }
+        if (strip) {
+            const Bitmap rgb = convertBitmap(*strip, AlphaInfo::None);
+            for (int y = 0; y < count; ++y) {
+                std::memcpy(rows[y], rgb.row(y), rgb.bytesPerRow);
+            }
+        }
+        done_ += count;
+        if (done_ == height_ && !finishReading(&reader_)) {
+            error = reader_.state.message;
+            return 0;
+        }
+        return count;
+    }
+
+  private:
+    PngReader reader_;
+    int width_ = 0;
+    int height_ = 0;
+    int done_ = 0;
+    bool alpha_ = false;
+};
+
 }  // namespace
+
+std::unique_ptr<RgbRows> pngRows(Bytes data, std::string& error) {
+    std::optional<ImageProperties> properties = probePng(data, error);
+    if (!properties || !plausibleAmountOfData(summarizeChunks(data), error)) {
+        return nullptr;
+    }
+    auto rows = std::make_unique<PngRows>(data);
+    if (!rows->open(error)) {
+        return nullptr;
+    }
+    return rows;
+}
 
 std::optional<ImageProperties> probePng(Bytes data, std::string& error) {
     ChunkSummary summary = summarizeChunks(data);

@@ -145,25 +145,31 @@ TEST(EncodeImage, RefusesABitmapWhosePixelsAreMissing) {
     EXPECT_FALSE(platform::encodeImage(Bitmap{}, ImageFormat::TIFF, {}, &error));
 }
 
-// A JPEG made again as JPEG a strip at a time is byte for byte the file made through the whole
-// picture, also when the height is no multiple of the strip; what cannot be read gives nothing.
-TEST(RecompressJpeg, GivesTheBytesOfTheWholePictureRoad) {
+// JPEG made a strip at a time is byte for byte the file made through the whole picture, from a
+// JPEG, a PNG with and without alpha (heights no multiple of the strip), and through the bitmap
+// from other formats; what cannot be read gives nothing, in decodeImage's words.
+TEST(JpegFromImageData, GivesTheBytesOfTheWholePictureRoad) {
+    const platform::EncodeOptions options{.compressionFactor = 0.7};
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{640, 481}}) {
-        const Bytes source = jpegFromStb(testPattern(width, height, false), 90);
-        const platform::EncodeOptions options{.compressionFactor = 0.7};
-        const auto whole =
-            platform::encodeImage(*platform::decodeImage(source), ImageFormat::JPEG, options);
-        std::string error;
-        const auto streamed = platform::recompressJpeg(source, options, &error);
-        ASSERT_TRUE(streamed) << error;
-        EXPECT_EQ(*streamed, *whole) << width << " x " << height;
+        for (const Bytes& source : {jpegFromStb(testPattern(width, height, false), 90),
+                                    pngFromStb(testPattern(width, height, false)),
+                                    pngFromStb(testPattern(width, height, true)),
+                                    bmpFromStb(testPattern(width, height, true))}) {
+            const auto whole =
+                platform::encodeImage(*platform::decodeImage(source), ImageFormat::JPEG, options);
+            std::string error;
+            const auto streamed = platform::jpegFromImageData(source, options, &error);
+            ASSERT_TRUE(streamed) << error;
+            EXPECT_EQ(*streamed, *whole) << width << " x " << height;
+        }
     }
-    Bytes truncated = jpegFromStb(testPattern(64, 64, false), 90);
-    truncated.resize(truncated.size() / 2);
-    std::string error;
-    EXPECT_FALSE(platform::recompressJpeg(truncated, {}, &error));
-    EXPECT_EQ(error.rfind("unreadable JPEG image: ", 0), 0U) << error;
-    EXPECT_FALSE(platform::recompressJpeg(pngFromStb(testPattern(8, 8, false)), {}, &error));
+    for (Bytes source :
+         {jpegFromStb(testPattern(64, 64, false), 90), pngFromStb(testPattern(64, 64, true))}) {
+        source.resize(source.size() / 2);
+        std::string error;
+        EXPECT_FALSE(platform::jpegFromImageData(source, {}, &error));
+        EXPECT_EQ(error.rfind("unreadable ", 0), 0U) << error;
+    }
 }
 
 }  // namespace
