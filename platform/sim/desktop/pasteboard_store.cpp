@@ -3,11 +3,18 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/pasteboard.h"
 #include "platform/sim/defaults/file_lock.h"
+#include "platform/sim/desktop/state_store.h"
+#include "platform/sim/desktop/state_store_cache.h"
+#include "platform/sim/value/atomic_file.h"
+#include "platform/sim/value/property_list_codec.h"
 #include "platform/url.h"
 
 namespace platform::sim {
@@ -63,6 +70,11 @@ PasteboardContents decodeContents(const Value& value) {
     return contents;
 }
 
+DecodedFileCache<PasteboardContents>& pasteboardCache() {
+    static DecodedFileCache<PasteboardContents> cache;
+    return cache;
+}
+
 PasteboardItem urlItem(const std::string& url) {
     PasteboardItem item;
     const bool isFile = Url::parse(url).isFileUrl();
@@ -97,12 +109,25 @@ std::filesystem::path pasteboardFile(const std::filesystem::path& folder, std::s
 
 PasteboardContents readPasteboard(const std::filesystem::path& folder, std::string_view name) {
     const auto file = pasteboardFile(folder, name);
+    std::string failure;
+    auto bytes = readWholeFile(file, failure);
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    if (!bytes && !std::filesystem::exists(file, error)) {
         return {};
     }
-    auto value = readPropertyListFile(file);
-    return value ? decodeContents(*value) : PasteboardContents{};
+    if (bytes) {
+        if (auto cached = pasteboardCache().lookup(file, *bytes)) {
+            return std::move(*cached);
+        }
+    }
+    auto value = bytes ? decodePropertyList(bytes->data(), bytes->size(), failure) : std::nullopt;
+    if (!value) {
+        log::warning("{}: {}", file.string(), failure);
+        return {};
+    }
+    auto contents = decodeContents(*value);
+    pasteboardCache().remember(file, std::move(*bytes), contents);
+    return contents;
 }
 
 bool updatePasteboard(const std::filesystem::path& folder, std::string_view name,
@@ -116,8 +141,13 @@ bool updatePasteboard(const std::filesystem::path& folder, std::string_view name
     }
     auto contents = readPasteboard(folder, name);
     change(contents);
-    return writePropertyListFile(pasteboardFile(folder, name), encodeContents(contents),
-                                 PropertyListFormat::Binary);
+    const auto file = pasteboardFile(folder, name);
+    const auto encoded = encodeContents(contents);
+    auto bytes = writeSessionFile(file, encoded);
+    if (bytes) {
+        pasteboardCache().remember(file, std::move(*bytes), decodeContents(encoded));
+    }
+    return bytes.has_value();
 }
 
 bool removePasteboard(const std::filesystem::path& folder, std::string_view name) {

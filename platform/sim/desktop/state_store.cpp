@@ -1,6 +1,9 @@
 #include "platform/sim/desktop/state_store.h"
 
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/locations.h"
 #include "platform/log.h"
@@ -8,6 +11,9 @@
 #include "platform/sim/defaults/file_lock.h"
 #include "platform/sim/desktop/applications.h"
 #include "platform/sim/desktop/finder_queue.h"
+#include "platform/sim/desktop/state_store_cache.h"
+#include "platform/sim/value/atomic_file.h"
+#include "platform/sim/value/property_list_codec.h"
 
 namespace platform::sim {
 namespace {
@@ -29,17 +35,49 @@ bool prepareFolder(const std::filesystem::path& folder) {
     return true;
 }
 
-SessionState readState(const std::filesystem::path& file) {
+// The session's state as read, with its encoded form to tell later whether a change changed it.
+struct LoadedState {
+    SessionState state;
+    Value encoded;
+};
+
+DecodedFileCache<LoadedState>& stateCache() {
+    static DecodedFileCache<LoadedState> cache;
+    return cache;
+}
+
+LoadedState loaded(SessionState state) {
+    Value encoded = encodeState(state);
+    return {std::move(state), std::move(encoded)};
+}
+
+LoadedState readState(const std::filesystem::path& file) {
+    std::string failure;
+    auto bytes = readWholeFile(file, failure);
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return makeInitialState();
+    if (!bytes && !std::filesystem::exists(file, error)) {
+        return loaded(makeInitialState());
     }
-    auto value = readPropertyListFile(file);
+    if (bytes) {
+        if (auto cached = stateCache().lookup(file, *bytes)) {
+            return std::move(*cached);
+        }
+    }
+    auto value = bytes ? decodePropertyList(bytes->data(), bytes->size(), failure) : std::nullopt;
     if (!value) {
+        log::warning("{}: {}", file.string(), failure);
         log::error("desktop session: {} is damaged; starting from a fresh session", file.string());
-        return makeInitialState();
+        return loaded(makeInitialState());
     }
-    return decodeState(*value);
+    auto state = loaded(decodeState(*value));
+    stateCache().remember(file, std::move(*bytes), state);
+    return state;
+}
+
+void writeState(const std::filesystem::path& file, const Value& encoded) {
+    if (auto bytes = writeSessionFile(file, encoded)) {
+        stateCache().remember(file, std::move(*bytes), {decodeState(encoded), encoded});
+    }
 }
 
 // Every announcement names its session: processes of other sessions may share the bus.
@@ -103,8 +141,7 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
         }
         TransactionScope scope;
         const auto file = stateFolder / kStateFile;
-        SessionState state = readState(file);
-        const Value before = encodeState(state);
+        auto [state, before] = readState(file);
         tidyApplications(state);
         registerCurrentProcess(state, stateFolder);
         applyDueFinderActions(state, effects, stateFolder);
@@ -114,7 +151,7 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
         keepLatest(state.eventLog);
         const Value after = encodeState(state);
         if (!(after == before)) {
-            writePropertyListFile(file, after, PropertyListFormat::Binary);
+            writeState(file, after);
         }
         finderWorkPending = !state.finder.pending.empty();
     }
@@ -123,6 +160,17 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
         scheduleFinderWork(stateFolder);
     }
     return true;
+}
+
+std::optional<Data> writeSessionFile(const std::filesystem::path& file, const Value& value) {
+    std::string failure = "the value is not a property list";
+    Data bytes = serializePropertyList(value, PropertyListFormat::Binary);
+    if (!bytes.empty() &&
+        writeFileAtomically(file, bytes, failure, nullptr, Durability::SessionOnly)) {
+        return bytes;
+    }
+    log::error("desktop session: cannot write {}: {}", file.string(), failure);
+    return std::nullopt;
 }
 
 bool fromThisSession(const Notification& notification) {

@@ -55,6 +55,12 @@ std::filesystem::path sessionStateFolder();
 // The pasteboards of the session whose state lies in stateFolder.
 std::filesystem::path pasteboardFolderFor(const std::filesystem::path& stateFolder);
 
+// Replaces a file of the session's runtime state (its state file, a pasteboard) with value as a
+// binary property list: atomically, so no other process ever reads half of it, but without a
+// flush to disk, since the session's runtime state never outlives the session. Nothing (and one
+// log line) when it cannot be written; else the bytes as stored.
+std::optional<Data> writeSessionFile(const std::filesystem::path& file, const Value& value);
+
 // Whether a notification was announced by this process's current session.
 bool fromThisSession(const Notification& notification);
 

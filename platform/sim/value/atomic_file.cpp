@@ -72,12 +72,12 @@ void syncFolder(const std::filesystem::path& folder) {
 }
 
 bool fillAndPublish(const std::filesystem::path& path, const std::filesystem::path& temporary,
-                    int fd, const Data& bytes, std::string& failure) {
+                    int fd, const Data& bytes, Durability durability, std::string& failure) {
     keepPermissionsOf(path, fd);
     if (!writeAll(fd, bytes, failure)) {
         return false;
     }
-    if (::fsync(fd) != 0) {
+    if (durability == Durability::FlushToDisk && ::fsync(fd) != 0) {
         failure = "cannot flush to disk: " + errorText(errno);
         return false;
     }
@@ -91,7 +91,7 @@ bool fillAndPublish(const std::filesystem::path& path, const std::filesystem::pa
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& path, const Data& bytes, std::string& failure,
-                         UniqueFd* keepOpen) {
+                         UniqueFd* keepOpen, Durability durability) {
     const std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) {
         std::error_code ignored;
@@ -102,11 +102,13 @@ bool writeFileAtomically(const std::filesystem::path& path, const Data& bytes, s
     if (!fd) {
         return false;
     }
-    if (!fillAndPublish(path, temporary, fd.get(), bytes, failure)) {
+    if (!fillAndPublish(path, temporary, fd.get(), bytes, durability, failure)) {
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (durability == Durability::FlushToDisk) {
+        syncFolder(folder);
+    }
     if (keepOpen != nullptr) {
         *keepOpen = std::move(fd);
     }

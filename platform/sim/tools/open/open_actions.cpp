@@ -60,9 +60,19 @@ std::optional<std::string> collectPaths(const std::vector<std::string>& items,
     return std::nullopt;
 }
 
+// Finder is always installed and always the first application found, so "-b" with its
+// identifier (what a program runs to bring Finder forward) needs no look through the
+// applications folders.
+std::optional<InstalledApplication> applicationWithIdentifier(const std::string& identifier) {
+    if (identifier == kFinderBundleIdentifier) {
+        return finderApplication();
+    }
+    return applicationWithBundleIdentifier(identifier);
+}
+
 std::optional<InstalledApplication> chosenApplication(const Request& request, std::string& error) {
     if (!request.bundleIdentifier.empty()) {
-        auto application = applicationWithBundleIdentifier(request.bundleIdentifier);
+        auto application = applicationWithIdentifier(request.bundleIdentifier);
         if (!application) {
             error = fmt::format("Unable to find application with identifier {}",
                                 request.bundleIdentifier);
