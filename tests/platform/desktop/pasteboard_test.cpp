@@ -72,6 +72,18 @@ TEST_F(Pasteboards, AreSharedByTheProcessesOfTheSession) {
     EXPECT_EQ(result.standardOutput, "from the test\n2\n");
 }
 
+// This process keeps what it last read and wrote; a change by another process, even one that
+// leaves the file the same size, must still be seen.
+TEST_F(Pasteboards, AnotherProcesssChangeIsSeenAfterThisProcessWroteAndRead) {
+    auto board = Pasteboard::general();
+    board.clearContents();
+    board.setString("written by the test");
+    ASSERT_EQ(board.string(), "written by the test");
+    ASSERT_EQ(runHelper({"pasteboard-set", "general", "written by the help"}).exitStatus, 0);
+    EXPECT_EQ(board.string(), "written by the help");
+    EXPECT_EQ(board.changeCount(), 2);
+}
+
 TEST_F(Pasteboards, WritersInParallelLoseNoChange) {
     constexpr int kClears = 40;
     auto clearMany = [] {

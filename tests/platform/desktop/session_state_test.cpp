@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/desktop.h"
 #include "platform/input.h"
@@ -79,6 +81,31 @@ TEST_F(SessionStateFile, ChangesAreSharedThroughTheFile) {
     const auto stored = readPropertyListFile(desktop::stateFolder() / "state.plist");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(sim::decodeState(*stored).cursor, (Point{5, 6}));
+}
+
+// The file is read on every transaction; only its decoded form is reused, and only while the
+// bytes are the same. Another writer's change of one coordinate keeps the file's size.
+TEST_F(SessionStateFile, AnotherWritersChangeOfTheSameSizeIsSeen) {
+    desktop::setCursorPosition({5, 6});
+    ASSERT_EQ(cursorPosition(), (Point{5, 6}));
+    const auto file = desktop::stateFolder() / "state.plist";
+    auto state = sim::decodeState(readPropertyListFile(file).value());
+    state.cursor = {7, 8};
+    const auto sizeBefore = std::filesystem::file_size(file);
+    ASSERT_TRUE(writePropertyListFile(file, sim::encodeState(state), PropertyListFormat::Binary));
+    ASSERT_EQ(std::filesystem::file_size(file), sizeBefore);
+    EXPECT_EQ(cursorPosition(), (Point{7, 8}));
+}
+
+TEST_F(SessionStateFile, AGarbledFileAfterAWriteIsStillNoticed) {
+    desktop::setCursorPosition({5, 6});
+    ASSERT_EQ(cursorPosition(), (Point{5, 6}));
+    const auto file = desktop::stateFolder() / "state.plist";
+    auto bytes = std::string(std::filesystem::file_size(file), '\0');
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes; }
+    log::Capture capture;
+    EXPECT_EQ(cursorPosition(), (Point{960, 540}));
+    EXPECT_TRUE(capture.contains("damaged"));
 }
 
 }  // namespace
