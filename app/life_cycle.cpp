@@ -167,6 +167,10 @@ void AppDelegate::handleLaunchAction() {
 
 void AppDelegate::testAccessibility() {
     if (!platform::isProcessTrusted(false)) {
+        // Nothing is drawn here, so the switch going off is said where a person reads it.
+        platform::log::info(
+            "pop-up menu off: not trusted for Accessibility (grant trust, then turn on \"Open "
+            "the Menuvia menu separately\" in the settings window)");
         standardDefaults.set(kContextMenuKey, false);
         standardDefaults.synchronize();
     } else if (standardDefaults.boolean(kContextMenuKey)) {

@@ -17,6 +17,7 @@
 #include "platform/locations.h"
 #include "platform/value.h"
 #include "tests/app/support/app_processes.h"
+#include "tests/app/support/pseudo_terminal.h"
 
 namespace menuvia {
 namespace {
@@ -70,6 +71,30 @@ class PopUpProcessTest : public testing::AppProcessTest {
         return false;
     }
 
+    // Answers the launch's tip by typing "c", as a person would, then waits for the settings
+    // window to ask for a command (it may have asked before the tip came, and asks again).
+    static void answerLaunchAlerts(testing::PseudoTerminal& terminal) {
+        ASSERT_TRUE(terminal.readUntil("Don't remind me next time", kProcessTimeout))
+            << terminal.output();
+        ASSERT_TRUE(terminal.readUntil("c cancels: ", kProcessTimeout)) << terminal.output();
+        terminal.clear();
+        ASSERT_TRUE(terminal.type("c"));
+        ASSERT_TRUE(terminal.readUntil("show: ", kProcessTimeout)) << terminal.output();
+        terminal.clear();
+    }
+
+    // A middle click from the person; the menu printed in the terminal and a typed choice
+    // converts the photo.
+    void clickAndChooseTheConversion(testing::PseudoTerminal& terminal) {
+        fs::copy_file(fs::path(MENUVIA_BUNDLE_DIR) / "Contents/Resources/Blue Folder.png",
+                      photos_ + "/photo.png", fs::copy_options::overwrite_existing);
+        ASSERT_EQ(desktop({"middle-click"}), 0);
+        ASSERT_TRUE(terminal.readUntil("(Return: none): ", kProcessTimeout)) << terminal.output();
+        EXPECT_NE(terminal.output().find("Convert to webp format image"), std::string::npos);
+        ASSERT_TRUE(terminal.type("Convert to webp format image"));
+        EXPECT_TRUE(eventually([this] { return fs::exists(photos_ + "/photo.webp"); }));
+    }
+
     std::string photos_;
 };
 
@@ -116,6 +141,36 @@ TEST_F(PopUpProcessTest, WithoutTrustATimedOutTapSwitchesThePopUpMenuOff) {
     ASSERT_EQ(desktop({"middle-click"}), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(copiedPathsBy(pid));
+}
+
+// A person at a terminal: the launch's prompts are answered by typing, while the program goes on
+// hearing the session's mouse.
+TEST_F(PopUpProcessTest, InATerminalTheMenuIsPrintedAndATypedChoiceConverts) {
+    testing::PseudoTerminal terminal(menuviaProExecutable(), {});
+    ASSERT_TRUE(terminal.started());
+    answerLaunchAlerts(terminal);
+    clickAndChooseTheConversion(terminal);
+    EXPECT_EQ(terminal.finish(), 0) << terminal.output();
+}
+
+// Trust granted after the start: the launch switched the pop-up menu off and says so; turning
+// it on in the settings window, typed in the terminal, starts the tap.
+TEST_F(PopUpProcessTest, TrustGrantedAfterTheStartTakesThePopUpSwitch) {
+    ASSERT_EQ(desktop({"untrust"}), 0);
+    testing::PseudoTerminal terminal(menuviaProExecutable(), {});
+    ASSERT_TRUE(terminal.started());
+    answerLaunchAlerts(terminal);
+    EXPECT_FALSE(standardValue("enableMenuviaContextMenu").boolValue());
+    EXPECT_TRUE(findLog("MenuviaPro", "not trusted for Accessibility").has_value());
+    ASSERT_EQ(desktop({"trust"}), 0);
+    for (const char* command : {"tab General", "switch Open the Menuvia menu separately"}) {
+        ASSERT_TRUE(terminal.type(command));
+        ASSERT_TRUE(terminal.readUntil("show: ", kProcessTimeout)) << terminal.output();
+        terminal.clear();
+    }
+    EXPECT_TRUE(standardValue("enableMenuviaContextMenu").boolValue());
+    clickAndChooseTheConversion(terminal);
+    EXPECT_EQ(terminal.finish(), 0) << terminal.output();
 }
 
 TEST_F(PopUpProcessTest, ThePersonsToolReportsWhatItDidAndRefusesBadInput) {
