@@ -1,0 +1,206 @@
+// MenuviaPro from exec to ready (the line saying it listens for the Finder extension's requests),
+// the median of several warm starts, and a breakdown of the steps of a start measured one by one
+// in a child that takes them as the program does:
+//
+//   program set-up   bundle, Info.plist, the standard defaults' domain, entering the sandbox
+//   default values   DefaultPreferences.plist read from the bundle
+//   stores           the first read of the standard defaults
+//   session bus      the distributed notification centre's connection and one observer
+//
+//   bench_startup [--runs N]      (20 unless told, after one start that is not counted)
+//
+// What the steps leave of the whole is the loader, the application's objects and the run loop's
+// first turn. The services program is launched on a global queue and not waited for.
+
+#include <fmt/format.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/bundle.h"
+#include "platform/defaults.h"
+#include "platform/notify.h"
+#include "platform/program.h"
+#include "platform/value.h"
+
+namespace {
+
+namespace fsys = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kReadyLine = "listening for requests from the Finder extension";
+constexpr const char* kStagesOption = "--stages";
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// A session of its own: home, preferences, data and runtime folders.
+bool makeSession() {
+    std::string pattern = (fsys::temp_directory_path() / "menuvia-startup-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    const fsys::path root = pattern;
+    for (const auto* folder : {"home", "config", "data", "runtime"}) {
+        fsys::create_directories(root / folder);
+    }
+    fsys::permissions(root / "runtime", fsys::perms::owner_all);
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    ::setenv("MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR, 1);
+    ::setenv("MENUVIA_AUDIO", "null", 1);
+    return true;
+}
+
+// Starts the program, reads its log until it is ready, ends it; the seconds from exec to ready,
+// or a negative number when it never said so.
+double timeToReady(const std::vector<std::string>& arguments) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const auto& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    double seconds = -1;
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        seen.append(buffer, std::size_t(got));
+        if (seen.find(kReadyLine) != std::string::npos) {
+            seconds = secondsSince(start);
+            break;
+        }
+    }
+    ::kill(child, SIGTERM);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return seconds;
+}
+
+// The child: each step of a start, timed, printed as "NAME SECONDS" lines.
+int timeStages(int argc, char** argv) {
+    std::vector<std::pair<std::string, double>> stages;
+    auto start = Clock::now();
+    platform::initializeProgram(argc, argv, "MenuviaPro");
+    stages.emplace_back("program set-up", secondsSince(start));
+    start = Clock::now();
+    if (const auto path = platform::Bundle::main().pathForResource("DefaultPreferences", "plist")) {
+        (void)platform::readPropertyListFile(*path);
+    }
+    stages.emplace_back("default values", secondsSince(start));
+    start = Clock::now();
+    (void)platform::Defaults::standard().object("MenuviaBenchProbe");
+    stages.emplace_back("stores", secondsSince(start));
+    start = Clock::now();
+    auto& center = platform::DistributedNotificationCenter::shared();
+    center.removeObserver(
+        center.addObserver("MenuviaBenchProbe", std::nullopt, [](const auto&) {}));
+    stages.emplace_back("session bus", secondsSince(start));
+    for (const auto& [name, seconds] : stages) {
+        std::printf("%s\t%.6f\n", name.c_str(), seconds);
+    }
+    return 0;
+}
+
+std::map<std::string, double> stagesOfOneRun(const std::string& self) {
+    std::map<std::string, double> stages;
+    std::string command = "'" + self + "' " + kStagesOption;
+    if (FILE* output = ::popen(command.c_str(), "r")) {
+        char name[64];
+        double seconds = 0;
+        while (std::fscanf(output, " %63[^\t]\t%lf", name, &seconds) == 2) {
+            stages[name] = seconds;
+        }
+        ::pclose(output);
+    }
+    return stages;
+}
+
+int measure(int runs) {
+    if (!makeSession()) {
+        fmt::print(stderr, "could not make a session folder\n");
+        return 1;
+    }
+    const std::string self = fsys::read_symlink("/proc/self/exe").string();
+    const std::vector<std::string> program{MENUVIA_APP_PROGRAM};
+    std::vector<double> whole;
+    std::map<std::string, std::vector<double>> stages;
+    for (int run = 0; run <= runs; ++run) {
+        const double seconds = timeToReady(program);
+        const auto parts = stagesOfOneRun(self);
+        if (seconds < 0) {
+            fmt::print(stderr, "MenuviaPro did not get ready\n");
+            return 1;
+        }
+        if (run == 0) {
+            continue;  // the first start does the first-launch work and warms the caches
+        }
+        whole.push_back(seconds);
+        for (const auto& [name, value] : parts) {
+            stages[name].push_back(value);
+        }
+    }
+    fmt::print(
+        "MenuviaPro from exec to ready: median {:.1f} ms of {} warm starts (min {:.1f}, "
+        "max {:.1f})\n",
+        median(whole) * 1e3, runs, *std::min_element(whole.begin(), whole.end()) * 1e3,
+        *std::max_element(whole.begin(), whole.end()) * 1e3);
+    double accounted = 0;
+    for (const char* name : {"program set-up", "default values", "stores", "session bus"}) {
+        const double value = stages.contains(name) ? median(stages[name]) : 0;
+        accounted += value;
+        fmt::print("  {:<16} {:6.1f} ms\n", name, value * 1e3);
+    }
+    fmt::print("  {:<16} {:6.1f} ms  (loader, application objects, first turn of the run loop)\n",
+               "the rest", (median(whole) - accounted) * 1e3);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == kStagesOption) {
+        return timeStages(1, argv);
+    }
+    int runs = 20;
+    if (argc == 3 && std::string(argv[1]) == "--runs") {
+        runs = std::max(1, std::atoi(argv[2]));
+    } else if (argc != 1) {
+        fmt::print(stderr, "usage: bench_startup [--runs N]\n");
+        return 2;
+    }
+    return measure(runs);
+}
