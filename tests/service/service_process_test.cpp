@@ -32,8 +32,8 @@ namespace {
 using testing::ChildProcess;
 using testing::eventually;
 using testing::kProcessTimeout;
+using testing::kServiceIdentifier;
 
-constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
 constexpr std::chrono::milliseconds kSettleTime{700};
 constexpr unsigned kToEveryone = platform::DeliverImmediately | platform::PostToAllSessions;
 
@@ -50,17 +50,6 @@ class ServiceProcessTest : public testing::AppProcessTest {
     int startService() {
         child_ = std::make_unique<ChildProcess>(serviceExecutable(), std::vector<std::string>{});
         return waitForLog("MenuviaService", "running", child_->pid()) ? child_->pid() : 0;
-    }
-
-    // Waits until exactly one services program runs; its pid, or 0.
-    static int waitForOneService() {
-        int pid = 0;
-        eventually([&pid] {
-            const auto pids = runningPids(kServiceIdentifier);
-            pid = pids.size() == 1 ? pids.front() : 0;
-            return pid != 0;
-        });
-        return pid;
     }
 
     std::size_t serviceLogLines(int pid) const {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,35 +16,14 @@
 #include "service/services_provider.h"
 #include "tests/platform/qrcode/qr_reader.h"
 #include "tests/service/address_parts.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia::service {
 namespace {
 
+using menuvia::testing::ScopedVariable;
 using platform::Pasteboard;
-
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (saved_) {
-            ::setenv(name_, saved_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 class ServicesProviderTest : public menuvia::testing::SessionTest {
   protected:

@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "tests/app/commands/command_fixture.h"
+#include "tests/settings/rule_list_stores.h"
 
 namespace menuvia::testing {
 namespace {
@@ -75,28 +76,10 @@ class SettingsRuleListsTest : public CommandTest {
         controller_.removeOthersViewButton = buttons_[4];
     }
 
-    platform::Array& working(RuleKind kind) {
-        switch (kind) {
-            case RuleKind::CreateNewFile:
-                return app().createNewFileList;
-            case RuleKind::CopyFilesTo:
-                return app().copyFilesToList;
-            case RuleKind::CommonPath:
-                return app().commonPathList;
-            case RuleKind::CustomIcon:
-                return app().customIconList;
-            case RuleKind::Others:
-                break;
-        }
-        return app().othersList;
-    }
+    platform::Array& working(RuleKind kind) { return workingList(app(), kind); }
 
-    static platform::Array published(RuleKind kind) {
-        return platform::Defaults::suite(kGroupSuite).array(ruleListInfo(kind).key);
-    }
-    static platform::Array stored(RuleKind kind) {
-        return platform::Defaults::standard().array(ruleListInfo(kind).key);
-    }
+    static platform::Array published(RuleKind kind) { return publishedList(kind); }
+    static platform::Array stored(RuleKind kind) { return storedList(kind); }
     static Value enableAll(RuleKind kind) {
         const char* key = ruleListInfo(kind).enableAllKey;
         return key != nullptr ? platform::Defaults::standard().object(key) : Value();

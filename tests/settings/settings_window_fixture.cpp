@@ -12,6 +12,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
 #include "settings/template_folders.h"
+#include "tests/settings/rule_list_stores.h"
 
 namespace menuvia::testing {
 
@@ -46,19 +47,7 @@ void SettingsWindowTest::useTranslatingBundle(const std::string& strings) {
 }
 
 platform::Array& SettingsWindowTest::working(RuleKind kind) {
-    switch (kind) {
-        case RuleKind::CreateNewFile:
-            return app().createNewFileList;
-        case RuleKind::CopyFilesTo:
-            return app().copyFilesToList;
-        case RuleKind::CommonPath:
-            return app().commonPathList;
-        case RuleKind::CustomIcon:
-            return app().customIconList;
-        case RuleKind::Others:
-            break;
-    }
-    return app().othersList;
+    return workingList(app(), kind);
 }
 
 void SettingsWindowTest::useList(RuleKind kind, platform::Array records) {
@@ -110,11 +99,11 @@ platform::ui::View* SettingsWindowTest::cellView(RuleKind kind, const std::strin
 }
 
 platform::Array SettingsWindowTest::published(RuleKind kind) {
-    return platform::Defaults::suite(kGroupSuite).array(ruleListInfo(kind).key);
+    return publishedList(kind);
 }
 
 platform::Array SettingsWindowTest::stored(RuleKind kind) {
-    return platform::Defaults::standard().array(ruleListInfo(kind).key);
+    return storedList(kind);
 }
 
 std::string SettingsWindowTest::templateFolder() {

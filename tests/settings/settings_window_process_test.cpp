@@ -18,8 +18,8 @@ namespace menuvia {
 namespace {
 
 using testing::eventually;
+using testing::kServiceIdentifier;
 
-constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
 constexpr const char* kTextServices = "Text services (translate, QR code)";
 
 class SettingsWindowProcess : public testing::AppProcessTest {

@@ -3,15 +3,11 @@
 // a sheet with a suppression box (the tip shown at start).
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -19,6 +15,7 @@
 
 #include "platform/url.h"
 #include "tests/app/support/app_processes.h"
+#include "tests/app/support/pseudo_terminal.h"
 
 namespace menuvia {
 namespace {
@@ -37,79 +34,32 @@ class TerminalProcessTest : public testing::AppProcessTest {
         grantRoot();
     }
 
-    ~TerminalProcessTest() override {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-        if (terminal_ >= 0) {
-            ::close(terminal_);
-        }
-    }
-
     // Starts MenuviaPro on a pseudo-terminal of its own, as a person would from a shell.
     void startInTerminal(const std::vector<std::string>& arguments) {
-        const std::string program = menuviaProExecutable();
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        child_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
-        ASSERT_GE(child_, 0);
-        if (child_ == 0) {
-            ::unsetenv("MENUVIA_USER_AGENT");
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
+        terminal_ = std::make_unique<testing::PseudoTerminal>(menuviaProExecutable(), arguments);
+        ASSERT_TRUE(terminal_->started());
     }
 
     // Reads what the program prints until the output holds text or the time is up.
     bool readUntil(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + testing::kProcessTimeout;
-        while (output_.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return false;
-            }
-            pollfd wanted{terminal_, POLLIN, 0};
-            if (::poll(&wanted, 1, static_cast<int>(left.count())) <= 0) {
-                continue;
-            }
-            char buffer[1024];
-            const ssize_t count = ::read(terminal_, buffer, sizeof buffer);
-            if (count <= 0) {
-                return false;
-            }
-            output_.append(buffer, static_cast<std::size_t>(count));
-        }
-        return true;
+        return terminal_->readUntil(text, testing::kProcessTimeout);
     }
 
     // Types the lines, each after the program asked for it.
     void type(const std::vector<std::string>& lines) {
         for (const auto& line : lines) {
-            ASSERT_TRUE(readUntil("c cancels: ")) << output_;
-            output_.clear();
-            const std::string typed = line + "\n";
-            ASSERT_EQ(::write(terminal_, typed.data(), typed.size()),
-                      static_cast<ssize_t>(typed.size()));
+            ASSERT_TRUE(readUntil("c cancels: ")) << output();
+            terminal_->clear();
+            ASSERT_TRUE(terminal_->type(line));
         }
     }
 
     // Ends the program as its terminal's window closing would; its exit status.
-    int finish() {
-        ::kill(child_, SIGTERM);
-        int status = -1;
-        ::waitpid(child_, &status, 0);
-        child_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int finish() { return terminal_->finish(); }
 
-    pid_t child_ = -1;
-    int terminal_ = -1;
-    std::string output_;
+    const std::string& output() const { return terminal_->output(); }
+
+    std::unique_ptr<testing::PseudoTerminal> terminal_;
 };
 
 struct DeletionAnswer {
@@ -135,8 +85,8 @@ TEST_P(TerminalDeletionTest, TheTypedButtonOfTheModalAlertDecides) {
             platform::Url::fileUrl(doomed).string() + "</string></dict></plist>");
     startInTerminal({action.string()});
 
-    ASSERT_TRUE(readUntil("The files you selected will be permanently deleted!")) << output_;
-    EXPECT_NE(output_.find("[alert] Warning"), std::string::npos) << output_;
+    ASSERT_TRUE(readUntil("The files you selected will be permanently deleted!")) << output();
+    EXPECT_NE(output().find("[alert] Warning"), std::string::npos) << output();
     type({answer.typed});
     if (answer.deleted) {
         EXPECT_TRUE(eventually([&doomed] { return !std::filesystem::exists(doomed); }));
@@ -144,7 +94,7 @@ TEST_P(TerminalDeletionTest, TheTypedButtonOfTheModalAlertDecides) {
         std::this_thread::sleep_for(kSettleTime);
         EXPECT_TRUE(std::filesystem::exists(doomed));
     }
-    EXPECT_EQ(finish(), 0) << output_;
+    EXPECT_EQ(finish(), 0) << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalDeletionTest,
@@ -172,10 +122,10 @@ TEST_P(TerminalTipTest, TheTypedButtonAndBoxOfTheSheetDecide) {
     const TipAnswer& answer = GetParam();
     startInTerminal({});
 
-    ASSERT_TRUE(readUntil("Don't remind me next time")) << output_;
-    EXPECT_NE(output_.find("finder extensions in the directory where iCloud is enabled"),
+    ASSERT_TRUE(readUntil("Don't remind me next time")) << output();
+    EXPECT_NE(output().find("finder extensions in the directory where iCloud is enabled"),
               std::string::npos)
-        << output_;
+        << output();
     type(answer.typed);
     const auto pageOpened = [] {
         const auto opened = openedItems();
@@ -191,7 +141,7 @@ TEST_P(TerminalTipTest, TheTypedButtonAndBoxOfTheSheetDecide) {
     std::this_thread::sleep_for(kSettleTime);
     EXPECT_EQ(pageOpened(), answer.pageOpened);
     EXPECT_EQ(suppressed(), answer.suppressed);
-    EXPECT_EQ(finish(), 0) << output_;
+    EXPECT_EQ(finish(), 0) << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalTipTest,

@@ -17,28 +17,16 @@ namespace {
 
 using testing::eventually;
 using testing::kProcessTimeout;
+using testing::kServiceIdentifier;
 
-constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
 constexpr std::chrono::milliseconds kSettleTime{500};
 
-class LifeCycleProcessTest : public testing::AppProcessTest {
-  protected:
-    // Waits until exactly one services program runs; its pid, or 0.
-    static int waitForService() {
-        int pid = 0;
-        eventually([&pid] {
-            const auto pids = runningPids(kServiceIdentifier);
-            pid = pids.size() == 1 ? pids.front() : 0;
-            return pid != 0;
-        });
-        return pid;
-    }
-};
+class LifeCycleProcessTest : public testing::AppProcessTest {};
 
 TEST_F(LifeCycleProcessTest, TheFirstStartLaunchesTheServicesProgramAndQuittingEndsIt) {
     auto application = startMenuviaPro();
     ASSERT_NE(waitUntilListening(), 0);
-    const int service = waitForService();
+    const int service = waitForOneService();
     ASSERT_NE(service, 0);
     EXPECT_TRUE(eventually([] { return standardValue("MenuviaServiceProInstalled").boolValue(); }));
     ASSERT_TRUE(waitForLog("MenuviaService", "running", service));
@@ -62,7 +50,7 @@ TEST_F(LifeCycleProcessTest, SleepRelaunchesTheApplicationAndLeavesTheServicesPr
     auto application = startMenuviaPro();
     const int old = waitUntilListening();
     ASSERT_NE(old, 0);
-    const int service = waitForService();
+    const int service = waitForOneService();
     ASSERT_NE(service, 0);
 
     platform::desktop::postWillSleep(old);

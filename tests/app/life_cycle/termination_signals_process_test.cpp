@@ -20,8 +20,6 @@ namespace {
 using testing::eventually;
 using testing::kProcessTimeout;
 
-constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
-
 struct SignalCase {
     const char* program;
     int signal;
@@ -60,11 +58,8 @@ TEST_P(TerminationSignalTest, EndsCleanlyThroughItsRunLoop) {
     int service = 0;
     if (std::string(c.program) == "MenuviaPro") {
         // Its first start launches the services program, which its termination must end.
-        ASSERT_TRUE(eventually([&service] {
-            const auto pids = runningPids(kServiceIdentifier);
-            service = pids.size() == 1 ? pids.front() : 0;
-            return service != 0;
-        }));
+        service = waitForOneService();
+        ASSERT_NE(service, 0);
         ASSERT_TRUE(waitForLog("MenuviaService", "running", service));
     }
 

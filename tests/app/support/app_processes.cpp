@@ -182,6 +182,16 @@ std::vector<int> AppProcessTest::runningPids(const std::string& bundleIdentifier
     return pids;
 }
 
+int AppProcessTest::waitForOneService() {
+    int pid = 0;
+    eventually([&pid] {
+        const auto pids = runningPids(kServiceIdentifier);
+        pid = pids.size() == 1 ? pids.front() : 0;
+        return pid != 0;
+    });
+    return pid;
+}
+
 bool AppProcessTest::processAlive(int pid) {
     return isAlive(pid);
 }

@@ -21,6 +21,7 @@
 namespace menuvia::testing {
 
 inline constexpr std::chrono::milliseconds kProcessTimeout{20000};
+inline constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
 
 // One line of the shared log file: "... Program[pid] level: message".
 struct LogLine {
@@ -66,6 +67,8 @@ class AppProcessTest : public ::testing::Test {
 
     // The pids of the session's running applications with this bundle identifier.
     static std::vector<int> runningPids(const std::string& bundleIdentifier);
+    // Waits until exactly one MenuviaService runs in the session; its pid, or 0.
+    static int waitForOneService();
     static bool processAlive(int pid);
     // The folders Finder was asked to open, in order.
     static std::vector<std::string> openedItems();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/pasteboard.h"
 #include "platform/services.h"
 #include "tests/app/util/util_fixture.h"
+#include "tests/support/service_applications.h"
 
 namespace menuvia::testing {
 namespace {
@@ -24,34 +24,6 @@ namespace services = platform::services;
 
 constexpr const char* kTerminalPort = "TerminalServices";
 constexpr const char* kITermPort = "iTerm2Services";
-
-struct Declared {
-    const char* title;
-    const char* message;
-};
-
-// An application bundle whose Info.plist declares the services at the port.
-void installServiceApplication(const std::string& name, const std::string& identifier,
-                               const char* port, const std::vector<Declared>& declared) {
-    const stdfs::path bundle = platform::desktop::sessionApplicationsFolder() / (name + ".app");
-    stdfs::create_directories(bundle / "Contents" / "MacOS");
-    std::string entries;
-    for (const auto& [title, message] : declared) {
-        entries += std::string("<dict><key>NSMenuItem</key><dict><key>default</key><string>") +
-                   title + "</string></dict><key>NSMessage</key><string>" + message +
-                   "</string><key>NSPortName</key><string>" + port + "</string></dict>";
-    }
-    std::ofstream(bundle / "Contents" / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleIdentifier</key><string>"
-        << identifier
-        << "</string><key>CFBundleExecutable</key><string>program</string>"
-           "<key>NSServices</key><array>"
-        << entries << "</array></dict></plist>\n";
-    const stdfs::path program = bundle / "Contents" / "MacOS" / "program";
-    std::ofstream(program) << "#!/bin/sh\nexit 0\n";
-    stdfs::permissions(program, stdfs::perms::owner_all);
-}
 
 struct Received {
     std::string message;

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,40 +12,12 @@
 #include "platform/pasteboard.h"
 #include "platform/services.h"
 #include "tests/menu/handlers/handler_fixture.h"
+#include "tests/support/service_applications.h"
 
 namespace menuvia::testing {
 namespace {
 
-namespace stdfs = std::filesystem;
 namespace services = platform::services;
-
-struct Declared {
-    const char* title;
-    const char* message;
-};
-
-// An application bundle whose Info.plist declares the services at the port.
-void installServiceApplication(const std::string& name, const std::string& identifier,
-                               const std::string& port, const std::vector<Declared>& declared) {
-    const stdfs::path bundle = platform::desktop::sessionApplicationsFolder() / (name + ".app");
-    stdfs::create_directories(bundle / "Contents" / "MacOS");
-    std::string entries;
-    for (const auto& [title, message] : declared) {
-        entries += std::string("<dict><key>NSMenuItem</key><dict><key>default</key><string>") +
-                   title + "</string></dict><key>NSMessage</key><string>" + message +
-                   "</string><key>NSPortName</key><string>" + port + "</string></dict>";
-    }
-    std::ofstream(bundle / "Contents" / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleIdentifier</key><string>"
-        << identifier
-        << "</string><key>CFBundleExecutable</key><string>program</string>"
-           "<key>NSServices</key><array>"
-        << entries << "</array></dict></plist>\n";
-    const stdfs::path program = bundle / "Contents" / "MacOS" / "program";
-    std::ofstream(program) << "#!/bin/sh\nexit 0\n";
-    stdfs::permissions(program, stdfs::perms::owner_all);
-}
 
 class HandlerTerminalTest : public HandlerTest {
   protected:
@@ -66,7 +36,7 @@ class HandlerTerminalTest : public HandlerTest {
     }
 
     void provide(const std::string& name, const std::string& identifier, const std::string& port,
-                 const std::vector<Declared>& declared) {
+                 const std::vector<DeclaredService>& declared) {
         installServiceApplication(name, identifier, port, declared);
         auto provider = std::make_shared<services::ServicesProvider>();
         for (const auto& each : declared) {

@@ -9,33 +9,12 @@
 #include "platform/sim/audio/record_log.h"
 #include "platform/sim/tools/say/say_log.h"
 #include "platform/task.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_session.h"
 
 namespace {
 
-// Sets an environment variable for as long as it lives; the tools started meanwhile inherit it.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name); old != nullptr) {
-            old_ = old;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using menuvia::testing::ScopedVariable;
 
 class SayTest : public menuvia::testing::SessionTest {
   protected:
