@@ -23,19 +23,12 @@ namespace {
 namespace ui = platform::ui;
 using platform::Value;
 
-Value folder(const std::string& path, const std::string& name) {
-    Value record;
-    record.set("enable", 1);
-    record.set("realPath", path);
-    record.set("displayName", name);
-    return record;
-}
-
 class WindowCommands : public SettingsWindowTest {
   protected:
     void SetUp() override {
         setStandard("NotNeedRemindForTipAboutPopupMenuvia", true);
-        useList(RuleKind::CommonPath, {folder("~/a", "A"), folder("~/b", "B"), folder("~/c", "C")});
+        useList(RuleKind::CommonPath, {commonPathRecord("~/a", "A"), commonPathRecord("~/b", "B"),
+                                       commonPathRecord("~/c", "C")});
         open();
         app().openPreferences();
         drain();

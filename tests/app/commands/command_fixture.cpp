@@ -94,6 +94,15 @@ platform::Value CommandTest::selectionRequest(const std::string& action, const s
     return request;
 }
 
+platform::Value CommandTest::commonPathRecord(const std::string& realPath,
+                                              const std::string& name) {
+    platform::Value record;
+    record.set("enable", 1);
+    record.set("realPath", realPath);
+    record.set("displayName", name);
+    return record;
+}
+
 std::vector<std::string> CommandTest::soundsPlayed() {
     std::vector<std::string> names;
     for (const auto& play : platform::sounds::playsInProcess()) {

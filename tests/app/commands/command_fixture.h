@@ -43,6 +43,8 @@ class CommandTest : public AppTest {
     static std::string fileUrlList(const std::vector<std::string>& paths, bool references = false);
     // An action dictionary of a command on a selection.
     static platform::Value selectionRequest(const std::string& action, const std::string& list);
+    // A common-path record as the settings keep it: enabled, with its path and its name.
+    static platform::Value commonPathRecord(const std::string& realPath, const std::string& name);
 
     // The names of the sounds this process played since the test began.
     static std::vector<std::string> soundsPlayed();

@@ -19,14 +19,6 @@ namespace ui = platform::ui;
 
 constexpr const char* kNameQuestion = "Please give this directory a name:";
 
-Value commonPathRecord(const std::string& realPath, const std::string& name) {
-    Value record;
-    record.set("enable", 1);
-    record.set("realPath", realPath);
-    record.set("displayName", name);
-    return record;
-}
-
 class AddToCommonPathTest : public CommandTest {
   protected:
     void SetUp() override {
