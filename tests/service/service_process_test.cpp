@@ -153,6 +153,31 @@ TEST_F(ServiceProcessTest, ItEndsWithItsSessionBus) {
     EXPECT_TRUE(findLog("MenuviaService", "the session bus is gone", pid).has_value());
 }
 
+// A provider that has ended but was not reaped yet still holds its ports in the session's state;
+// a perform starts a new program instead of waiting for the dead one to answer.
+TEST_F(ServiceProcessTest, AProviderThatEndedUnreapedIsReplaced) {
+    const int ended = startService();
+    ASSERT_NE(ended, 0);
+    ::kill(ended, SIGKILL);  // not reaped until child_ goes
+    ASSERT_TRUE(eventually([ended] {
+        std::ifstream stat("/proc/" + std::to_string(ended) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        return text.find(") Z ") != std::string::npos;
+    }));
+    const auto declared = platform::services::servicesDeclaredBy(serviceBundle());
+    const auto qr = std::find_if(declared.begin(), declared.end(),
+                                 [](const auto& d) { return d.port == "ChangeToQRCode"; });
+    ASSERT_NE(qr, declared.end());
+    auto request = platform::Pasteboard::withUniqueName();
+    request.setString("after the end");
+    EXPECT_TRUE(platform::services::performService(*qr, request, platform::Seconds(5)));
+    request.release();
+    const int replacement = waitForOneService();
+    EXPECT_NE(replacement, 0);
+    EXPECT_NE(replacement, ended);
+}
+
 TEST_F(ServiceProcessTest, RequestsItCannotServeAreLoggedAndChangeNothing) {
     const int pid = startService();
     ASSERT_NE(pid, 0);

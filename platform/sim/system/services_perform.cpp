@@ -2,20 +2,20 @@
 // wait for its answer.
 
 #include <fmt/format.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <system_error>
 
 #include "platform/bundle.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/sim/desktop/processes.h"
 #include "platform/sim/system/services_messages.h"
 #include "platform/sim/system/system_state.h"
 #include "platform/workspace.h"
@@ -69,8 +69,11 @@ std::optional<Declaration> findDeclaration(const std::string& serviceName) {
     return std::nullopt;
 }
 
+// A provider that has ended but not been reaped yet (its bus gone with the session that started
+// it) answers nothing: only a live process counts.
 bool processRuns(std::int64_t pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+           sim::processStartTime(static_cast<pid_t>(pid)).has_value();
 }
 
 // The process that registered the port, while it runs.
