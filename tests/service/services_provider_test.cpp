@@ -16,13 +16,13 @@
 #include "service/services_provider.h"
 #include "tests/platform/qrcode/qr_reader.h"
 #include "tests/service/address_parts.h"
-#include "tests/support/scoped_variable.h"
+#include "tests/support/environment_setting.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia::service {
 namespace {
 
-using menuvia::testing::ScopedVariable;
+using menuvia::testing::EnvironmentSetting;
 using platform::Pasteboard;
 
 class ServicesProviderTest : public menuvia::testing::SessionTest {
@@ -54,8 +54,8 @@ class ServicesProviderTest : public menuvia::testing::SessionTest {
     VXServicesProvider provider;
     Pasteboard request = Pasteboard::withUniqueName();
     std::string error;
-    ScopedVariable silent_{"MENUVIA_AUDIO", "null"};
-    ScopedVariable tools_{"MENUVIA_TOOLS_DIR", MENUVIA_TOOLS_DIR};
+    EnvironmentSetting silent_{"MENUVIA_AUDIO", "null"};
+    EnvironmentSetting tools_{"MENUVIA_TOOLS_DIR", MENUVIA_TOOLS_DIR};
 };
 
 TEST_F(ServicesProviderTest, EachTranslatorOpensItsPageForTheText) {

@@ -1,30 +1,9 @@
 #include "tests/platform/bundle/bundle_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 namespace menuvia::testing {
-
-EnvironmentSetting::EnvironmentSetting(const char* name, const std::optional<std::string>& value)
-    : name_(name) {
-    if (const char* old = std::getenv(name); old != nullptr) {
-        saved_ = old;
-    }
-    if (value) {
-        ::setenv(name, value->c_str(), 1);
-    } else {
-        ::unsetenv(name);
-    }
-}
-
-EnvironmentSetting::~EnvironmentSetting() {
-    if (saved_) {
-        ::setenv(name_, saved_->c_str(), 1);
-    } else {
-        ::unsetenv(name_);
-    }
-}
 
 std::filesystem::path makeBundle(const std::filesystem::path& folder,
                                  const platform::Dictionary& info) {

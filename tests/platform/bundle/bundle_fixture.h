@@ -7,22 +7,10 @@
 #include <string>
 
 #include "platform/value.h"
+#include "tests/support/environment_setting.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia::testing {
-
-// Sets (or, with no value, clears) an environment variable while it lives.
-class EnvironmentSetting {
-  public:
-    EnvironmentSetting(const char* name, const std::optional<std::string>& value);
-    ~EnvironmentSetting();
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 // Points the main bundle at another folder while it lives.
 class MainBundleOverride : public EnvironmentSetting {

@@ -9,12 +9,12 @@
 #include "platform/sim/audio/record_log.h"
 #include "platform/sim/tools/say/say_log.h"
 #include "platform/task.h"
-#include "tests/support/scoped_variable.h"
+#include "tests/support/environment_setting.h"
 #include "tests/support/temp_session.h"
 
 namespace {
 
-using menuvia::testing::ScopedVariable;
+using menuvia::testing::EnvironmentSetting;
 
 class SayTest : public menuvia::testing::SessionTest {
   protected:
@@ -22,7 +22,7 @@ class SayTest : public menuvia::testing::SessionTest {
     // without a sound card.
     static platform::TaskResult say(const std::vector<std::string>& arguments,
                                     std::optional<std::string> standardInput = std::nullopt) {
-        ScopedVariable silent("MENUVIA_AUDIO", "null");
+        EnvironmentSetting silent("MENUVIA_AUDIO", "null");
         platform::TaskOptions options;
         options.captureOutput = true;
         options.standardInput = std::move(standardInput);
@@ -104,7 +104,7 @@ TEST_F(SayTest, FailuresExitWithAnErrorAndNoteNothing) {
         {"unwritable output", {"-o", "/nonexistent/out.aiff", "hello"}, searchPath, "cannot write"},
     };
     for (const auto& c : cases) {
-        ScopedVariable path("PATH", c.searchPath);
+        EnvironmentSetting path("PATH", c.searchPath);
         auto run = say(c.arguments);
         EXPECT_TRUE(run.launched) << c.label;
         EXPECT_NE(run.exitStatus, 0) << c.label;
