@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/locations.h"
+#include "platform/pasteboard.h"
 #include "platform/value.h"
 #include "tests/app/support/app_processes.h"
 #include "tests/app/support/pseudo_terminal.h"
@@ -116,6 +117,21 @@ TEST_F(PopUpProcessTest, TheMenusChoiceConvertsTheSelectedPhoto) {
     ASSERT_NE(waitUntilListening(), 0);
     ASSERT_EQ(desktop({"middle-click"}), 0);
     EXPECT_TRUE(eventually([this] { return fs::exists(photos_ + "/photo.webp"); }));
+}
+
+// Selected on the desktop with the person's tool, the icon is under the pointer: the middle click
+// gives the selection's menu, not the desktop's empty-space menu.
+TEST_F(PopUpProcessTest, ADesktopIconSelectedWithTheToolGetsTheSelectionMenu) {
+    const std::string note = home() + "/Desktop/note.txt";
+    fs::create_directories(home() + "/Desktop");
+    std::ofstream(note) << "x";
+    const auto answers = session_.writeFile("answers", "menu -> pick \"Copy Path\"\n");
+    auto application = startMenuviaPro({"--answers", answers.string()});
+    ASSERT_NE(waitUntilListening(), 0);
+    ASSERT_EQ(desktop({"select", note}), 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    EXPECT_TRUE(eventually(
+        [&note] { return platform::Pasteboard::general().string().value_or("") == note; }));
 }
 
 TEST_F(PopUpProcessTest, AThreeFingerTapBecomesMenuviaProsOwnMiddleClick) {

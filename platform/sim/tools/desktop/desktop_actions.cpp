@@ -49,6 +49,37 @@ Event fingers(TouchPhase phase, double timestamp) {
     return event;
 }
 
+// Lays the selected desktop items out in a column at the desktop's right edge and puts the
+// pointer on the first, as a person who clicked them leaves it: a middle click then lands on an
+// icon, not on empty desktop space.
+void placeDesktopIcons(const std::vector<std::string>& names) {
+    const auto numbers = desktop::desktopWindowNumbers();
+    if (numbers.empty()) {
+        return;
+    }
+    Rect area{{0, 0}, {1920, 1080}};
+    for (const auto& window : desktop::allWindows()) {
+        if (window.number == numbers.front() && window.bounds) {
+            area = *window.bounds;
+        }
+    }
+    constexpr double kIconWidth = 80;
+    constexpr double kIconHeight = 90;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const Rect frame{{area.origin.x + area.size.width - kIconWidth - 20,
+                          area.origin.y + 40 + kIconHeight * static_cast<double>(index)},
+                         {kIconWidth, kIconHeight}};
+        desktop::setItemFrame(numbers.front(), names[index], frame);
+        fmt::print("icon of {} at {}\n", names[index], toString(frame));
+    }
+    const Rect first{{area.origin.x + area.size.width - kIconWidth - 20, area.origin.y + 40},
+                     {kIconWidth, kIconHeight}};
+    const Point centre{first.origin.x + first.size.width / 2,
+                       first.origin.y + first.size.height / 2};
+    desktop::setCursorPosition(centre);
+    fmt::print("pointer at {}\n", toString(centre));
+}
+
 }  // namespace
 
 int openWindow(const std::string& folder, const std::optional<Rect>& bounds) {
@@ -82,6 +113,7 @@ int select(const std::vector<std::string>& paths) {
     if (folder == path::standardized(desktop::desktopFolder().string())) {
         desktop::setDesktopSelection(names);
         fmt::print("selected on the desktop: {}\n", fmt::join(names, ", "));
+        placeDesktopIcons(names);
         return 0;
     }
     if (!isFolder(folder)) {
