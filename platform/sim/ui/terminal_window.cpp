@@ -41,12 +41,16 @@ namespace platform::ui {
 
 void TerminalUserAgent::showWindowLater() {
     const std::weak_ptr<TerminalUserAgent> agent = weak_from_this();
+    // Two turns of the loop: the closed prompt's completion (posted after this) changes the
+    // window first, so the window is printed as it left it.
     RunLoop::main().post([agent] {
-        auto self = agent.lock();
-        Window* window = frontOrdinaryWindow();
-        if (self && window != nullptr && self->questions_.empty()) {
-            self->say(describeWindow(*window) + windowCommandHint());
-        }
+        RunLoop::main().post([agent] {
+            auto self = agent.lock();
+            Window* window = frontOrdinaryWindow();
+            if (self && window != nullptr && self->questions_.empty()) {
+                self->say(describeWindow(*window) + windowCommandHint());
+            }
+        });
     });
 }
 

@@ -221,6 +221,30 @@ TEST_F(TerminalAgentTest, SheetWaitsForItsTurnAndCompletesFromTheRunLoop) {
     EXPECT_EQ(answer, kAlertFirstButtonReturn);
 }
 
+// A window that a panel's completion changes is printed as the completion left it: the person
+// sees the row an add made, not the window from before the panel closed.
+TEST_F(TerminalAgentTest, TheWindowIsPrintedAgainAfterThePanelsCompletion) {
+    Window window(Rect{0, 0, 400, 300});
+    window.setTitle("before the add");
+    window.makeKeyAndOrderFront();
+    auto panel = std::make_shared<OpenPanel>();
+    panel->setCanChooseDirectories(true);
+    bool completed = false;
+    panel->begin([&](ModalResponse) {
+        window.setTitle("after the add");
+        completed = true;
+    });
+    type(path("top/wanted") + "\n");
+    platform::RunLoop::main().runUntil(
+        [&] { return completed && printed().find("[window] after the add") != std::string::npos; },
+        platform::Seconds(10));
+    const std::string out = printed();
+    const auto panelShown = out.find("[open panel]");
+    ASSERT_NE(panelShown, std::string::npos) << out;
+    EXPECT_NE(out.find("[window] after the add", panelShown), std::string::npos) << out;
+    EXPECT_EQ(out.find("[window] before the add", panelShown), std::string::npos) << out;
+}
+
 // A program in a pseudo-terminal, as a person starts it.
 struct Finished {
     std::string output;
