@@ -1,5 +1,6 @@
 #include "bench/images/command_child.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -27,8 +28,9 @@ bool storeGrant(const std::string& folder) {
     return true;
 }
 
-// Several sources come as "a|b|c", the form the selection has in a request.
-platform::Value requestFor(const std::string& action, const std::string& sources) {
+}  // namespace
+
+platform::Value imageRequest(const std::string& action, const std::string& sources) {
     platform::Value request;
     request.set("Action", action);
     if (action.starts_with("imageTo")) {
@@ -47,8 +49,6 @@ platform::Value requestFor(const std::string& action, const std::string& sources
     return request;
 }
 
-}  // namespace
-
 int runImageCommand(const std::string& action, const std::string& source) {
     // The services program and the first-launch work play no part in a command's cost.
     AppDelegate delegate;
@@ -58,7 +58,11 @@ int runImageCommand(const std::string& action, const std::string& source) {
         return 1;
     }
     platform::enterSandbox({platform::Bundle::main().bundleIdentifier(), {kGroupSuite}});
-    delegate.executeAction(requestFor(action, source));
+    const auto start = std::chrono::steady_clock::now();
+    delegate.executeAction(imageRequest(action, source));
+    // The command alone, without the process's start and end, for the in-process figure.
+    std::printf("%s %.6f\n", kCommandSecondsTag,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     const auto plays = platform::sounds::playsInProcess();
     const bool succeeded = !plays.empty() && plays.back().name == "Volume Mount";
     AppDelegate::setAppDelegate(nullptr);

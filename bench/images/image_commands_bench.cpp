@@ -13,8 +13,14 @@
 // (A B, B A, A B, ...) after an untimed warm-up pair, each pair gives a ratio, and the median of
 // the ratios is reported with their spread; a drift of the machine's speed hits both sides of a
 // pair alike. The references run on one thread (VIPS_CONCURRENCY=1; cwebp and cjpeg use one).
-// The commands run as MenuviaPro runs them: in a session of their own, sandboxed, with the
-// pictures folder granted; each child's time includes its start.
+// Each command is measured three ways, each beside the same reference run of its round:
+//   command alone          the command's own time inside a child of this program
+//   in a child             that child from exec to exit: run as MenuviaPro runs it, in a session
+//                          of its own, sandboxed, with the pictures folder granted
+//   MenuviaPro end to end  the real MenuviaPro started on an action property-list file in the
+//                          benchmark's fresh home, from exec to the command's closing sound (the
+//                          output is in place by then); the program is then ended and waited for
+// A round runs ours, the reference, MenuviaPro, and the next round the other way round.
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -30,6 +36,7 @@
 #include <vector>
 
 #include "bench/digest/child_run.h"
+#include "bench/images/app_run.h"
 #include "bench/images/command_child.h"
 #include "bench/images/test_photo.h"
 
@@ -45,12 +52,24 @@ struct Contender {
     long peakKiB = 0;
 };
 
+// The same command handed to the real MenuviaPro as an action property-list file.
+struct ApplicationRun {
+    std::string action;
+    std::string source;  // "a|b|c" for several
+    std::vector<double> seconds{};
+    long peakKiB = 0;
+};
+
 struct Comparison {
     std::string title;
     Contender ours;
     Contender reference;
     double targetRatio;
-    std::vector<double> ratios{};  // ours / reference, pair by pair
+    ApplicationRun application;
+    std::vector<double> ratios{};             // ours / reference, pair by pair
+    std::vector<double> commandSeconds{};     // ours without its process's start and end
+    std::vector<double> commandRatios{};      // the same, / reference
+    std::vector<double> applicationRatios{};  // MenuviaPro end to end / reference
 };
 
 constexpr int kCopies = 8;
@@ -60,6 +79,7 @@ struct Workspace {
     fsys::path pictures;   // the sources; the commands write beside them
     fsys::path reference;  // where the reference tools write
     fsys::path tools;      // this program's folder, which holds the reference tool
+    fsys::path plist;      // the action dictionary handed to MenuviaPro
     std::string self;
 };
 
@@ -87,6 +107,7 @@ std::optional<Workspace> makeWorkspace() {
     space.root = pattern;
     space.pictures = space.root / "home" / "Pictures";
     space.reference = space.root / "reference";
+    space.plist = space.root / "action.plist";
     space.tools = fsys::read_symlink("/proc/self/exe").parent_path();
     space.self = fsys::read_symlink("/proc/self/exe").string();
     for (const auto* folder : {"home/Pictures", "config", "data", "runtime", "reference"}) {
@@ -174,12 +195,20 @@ std::vector<Line> eachCopyAlone(const Workspace& space) {
     return steps;
 }
 
-Line allCopiesAtOnce(const Workspace& space) {
+std::string picture(const Workspace& space, const std::string& name) {
+    return (space.pictures / name).string();
+}
+
+std::string allCopies(const Workspace& space) {
     std::string list;
     for (int i = 1; i <= kCopies; ++i) {
-        list += (list.empty() ? "" : "|") + (space.pictures / copyName(i)).string();
+        list += (list.empty() ? "" : "|") + picture(space, copyName(i));
     }
-    return {space.self, menuvia::bench::kRunOption, "convertToJPG", list};
+    return list;
+}
+
+Line allCopiesAtOnce(const Workspace& space) {
+    return {space.self, menuvia::bench::kRunOption, "convertToJPG", allCopies(space)};
 }
 
 std::vector<Comparison> comparisons(const Workspace& space, const std::string& size) {
@@ -191,32 +220,51 @@ std::vector<Comparison> comparisons(const Workspace& space, const std::string& s
              {"cwebp -q 75 -m 4",
               {{"cwebp", "-quiet", "-q", "75", "-m", "4", (space.pictures / source).string(), "-o",
                 (space.reference / "reference.webp").string()}}},
-             1.0});
+             1.0,
+             {"convertToWebp", picture(space, source)}});
     }
     list.push_back({"JPEG from " + size + " photo.png",
                     {"convertToJPG", {ourCommand(space, "convertToJPG", "photo.png")}},
                     {"vips copy [Q=70]", {vipsCopy(space, "photo.png")}},
-                    1.0});
+                    1.0,
+                    {"convertToJPG", picture(space, "photo.png")}});
     list.push_back({"JPEG from " + size + " photo.jpg",
                     {"convertToJPG", {ourCommand(space, "convertToJPG", "photo.jpg")}},
                     {"djpeg | cjpeg -quality 70", {jpegPipe(space, "photo.jpg")}},
-                    1.0});
+                    1.0,
+                    {"convertToJPG", picture(space, "photo.jpg")}});
     for (const std::string source : {"photo.png", "photo.jpg"}) {
         list.push_back(
             {"Mac icon set from " + size + " " + source,
              {"imageToIconSetForMac", {ourCommand(space, "imageToIconSetForMac", source)}},
              {"ten vipsthumbnail runs", referenceIconSet(space, source)},
-             size == "12 MP" ? 0.4 : 0.5});
+             size == "12 MP" ? 0.4 : 0.5,
+             {"imageToIconSetForMac", picture(space, source)}});
     }
     list.push_back({fmt::format("JPEG from {} {} photos", kCopies, size),
                     {"all selected at once", {allCopiesAtOnce(space)}},
                     {"one after the other", eachCopyAlone(space)},
-                    0.3});
+                    0.3,
+                    {"convertToJPG", allCopies(space)}});
     return list;
 }
 
-bool run(Contender& contender, const Workspace& space, bool timed) {
+// The command's own time, which a child of ours prints (the tools it starts may print too); 0 for
+// other programs.
+double commandTime(const std::string& output) {
+    const auto tag = output.rfind(menuvia::bench::kCommandSecondsTag);
+    if (tag == std::string::npos) {
+        return 0;
+    }
+    return std::strtod(
+        output.c_str() + tag + std::string_view(menuvia::bench::kCommandSecondsTag).size(),
+        nullptr);
+}
+
+bool run(Contender& contender, const Workspace& space, bool timed,
+         std::vector<double>* commandSeconds = nullptr) {
     double seconds = 0;
+    double command = 0;
     long peak = 0;
     for (const auto& step : contender.steps) {
         const auto result = menuvia::bench::runChild(step);
@@ -225,26 +273,55 @@ bool run(Contender& contender, const Workspace& space, bool timed) {
             return false;
         }
         seconds += result.elapsed.count();
+        command += commandTime(result.output);
         peak = std::max(peak, result.peakResidentKiB);
     }
     removeOutputs(space);
     if (timed) {
         contender.seconds.push_back(seconds);
         contender.peakKiB = std::max(contender.peakKiB, peak);
+        if (commandSeconds != nullptr) {
+            commandSeconds->push_back(command);
+        }
     }
     return true;
 }
 
-// One pair: ours first in even rounds, the reference first in odd ones.
-bool runPair(Comparison& comparison, const Workspace& space, int round, bool timed) {
-    Contender& first = round % 2 == 0 ? comparison.ours : comparison.reference;
-    Contender& second = round % 2 == 0 ? comparison.reference : comparison.ours;
-    if (!run(first, space, timed) || !run(second, space, timed)) {
+bool runApplication(ApplicationRun& application, const Workspace& space, bool timed) {
+    const auto result =
+        menuvia::bench::runThroughApplication(application.action, application.source, space.plist);
+    if (!result.succeeded) {
+        fmt::print(stderr, "MenuviaPro failed on {}\n", application.action);
+        return false;
+    }
+    removeOutputs(space);
+    if (timed) {
+        application.seconds.push_back(result.elapsed.count());
+        application.peakKiB = std::max(application.peakKiB, result.peakResidentKiB);
+    }
+    return true;
+}
+
+// One round: ours, the reference, MenuviaPro in even rounds and the other way round in odd
+// ones, so that both pairs beside the reference alternate their order. The untimed first round
+// is MenuviaPro's first start in the fresh home, where the pictures folder is granted.
+bool runRound(Comparison& comparison, const Workspace& space, int round, bool timed) {
+    const auto ours = [&] {
+        return run(comparison.ours, space, timed, &comparison.commandSeconds);
+    };
+    const auto reference = [&] { return run(comparison.reference, space, timed); };
+    const auto application = [&] { return runApplication(comparison.application, space, timed); };
+    const bool ran = round % 2 == 0 ? ours() && reference() && application()
+                                    : application() && reference() && ours();
+    if (!ran) {
         return false;
     }
     if (timed) {
-        comparison.ratios.push_back(comparison.ours.seconds.back() /
-                                    comparison.reference.seconds.back());
+        const double referenceSeconds = comparison.reference.seconds.back();
+        comparison.ratios.push_back(comparison.ours.seconds.back() / referenceSeconds);
+        comparison.commandRatios.push_back(comparison.commandSeconds.back() / referenceSeconds);
+        comparison.applicationRatios.push_back(comparison.application.seconds.back() /
+                                               referenceSeconds);
     }
     return true;
 }
@@ -255,17 +332,34 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void print(const Comparison& comparison) {
-    const double ratio = median(comparison.ratios);
-    fmt::print("{}\n", comparison.title);
-    for (const auto* contender : {&comparison.ours, &comparison.reference}) {
-        fmt::print("  {:<30} median {:8.3f} s   peak {:7.1f} MiB\n", contender->label,
-                   median(contender->seconds), static_cast<double>(contender->peakKiB) / 1024.0);
+void printTime(const std::string& label, const std::vector<double>& seconds, long peakKiB) {
+    fmt::print("  {:<36} median {:8.3f} s", label, median(seconds));
+    if (peakKiB > 0) {
+        fmt::print("   peak {:7.1f} MiB", static_cast<double>(peakKiB) / 1024.0);
     }
-    const auto [low, high] =
-        std::minmax_element(comparison.ratios.begin(), comparison.ratios.end());
-    fmt::print("  ratio {:.2f} (pairs {:.2f} to {:.2f}; target {:.2f}): {}\n\n", ratio, *low, *high,
-               comparison.targetRatio, ratio <= comparison.targetRatio ? "met" : "NOT met");
+    fmt::print("\n");
+}
+
+void printRatio(const std::string& label, const std::vector<double>& ratios, double target) {
+    const double ratio = median(ratios);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    fmt::print("  ratio {:<30} {:.2f} (pairs {:.2f} to {:.2f}; target {:.2f}): {}\n", label, ratio,
+               *low, *high, target, ratio <= target ? "met" : "NOT met");
+}
+
+void print(const Comparison& comparison) {
+    fmt::print("{}\n", comparison.title);
+    printTime(comparison.ours.label + ", command alone", comparison.commandSeconds, 0);
+    printTime(comparison.ours.label + ", in a child", comparison.ours.seconds,
+              comparison.ours.peakKiB);
+    printTime("MenuviaPro end to end", comparison.application.seconds,
+              comparison.application.peakKiB);
+    printTime(comparison.reference.label, comparison.reference.seconds,
+              comparison.reference.peakKiB);
+    printRatio("command alone", comparison.commandRatios, comparison.targetRatio);
+    printRatio("in a child", comparison.ratios, comparison.targetRatio);
+    printRatio("MenuviaPro end to end", comparison.applicationRatios, comparison.targetRatio);
+    fmt::print("\n");
 }
 
 constexpr std::string_view kMakePhotosOption = "--make-photos";
@@ -299,7 +393,7 @@ int compareAt(int scale, int rounds) {
     for (auto& comparison : list) {
         // The untimed first pair brings the files and programs into the page cache alike.
         for (int round = 0; round <= rounds && status == 0; ++round) {
-            if (!runPair(comparison, *space, round, round > 0)) {
+            if (!runRound(comparison, *space, round, round > 0)) {
                 status = 1;
             }
         }
