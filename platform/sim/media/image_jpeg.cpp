@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -152,16 +153,70 @@ class JpegReader {
     Bytes data_;
 };
 
+// The compressed data goes straight into the vector that is returned: no second copy of the
+// result is ever made. Room for as much as the uncompressed rows is reserved but not touched, so
+// the memory in use follows the data written, and the vector never moves (which would hold the
+// old and the new copy at once) unless the data outgrows the rows.
+class VectorDestination {
+  public:
+    static constexpr std::size_t kStep = std::size_t{64} * 1024;
+    static constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
+
+    void attach(j_compress_ptr info, std::size_t expectedBytes) {
+        try {
+            bytes_.reserve(std::min(expectedBytes + kStep, kLargestReservation));
+        } catch (const std::bad_alloc&) {
+            // Growing as the data comes is slower, not wrong.
+        }
+        library_.init_destination = [](j_compress_ptr compress) { grow(compress); };
+        library_.empty_output_buffer = [](j_compress_ptr compress) -> boolean {
+            // libjpeg calls this with the whole step filled.
+            grow(compress);
+            return TRUE;
+        };
+        library_.term_destination = [](j_compress_ptr compress) {
+            auto* self = owner(compress);
+            self->bytes_.resize(self->bytes_.size() - compress->dest->free_in_buffer);
+        };
+        info->dest = &library_;
+        info->client_data = this;
+    }
+
+    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+  private:
+    static VectorDestination* owner(j_compress_ptr info) {
+        return static_cast<VectorDestination*>(info->client_data);
+    }
+
+    // Called from inside libjpeg: a failure is reported through its error handler, which jumps
+    // back to the caller, and nothing is thrown across the C library.
+    static void grow(j_compress_ptr info) {
+        auto* self = owner(info);
+        bool grown = true;
+        try {
+            self->bytes_.resize(self->bytes_.size() + kStep);
+        } catch (const std::bad_alloc&) {
+            grown = false;
+        }
+        if (!grown) {
+            ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
+        }
+        self->library_.next_output_byte = self->bytes_.data() + self->bytes_.size() - kStep;
+        self->library_.free_in_buffer = kStep;
+    }
+
+    jpeg_destination_mgr library_{};
+    std::vector<std::uint8_t> bytes_;
+};
+
 class JpegWriter {
   public:
     JpegWriter() {
         installErrorManager(errors, info.err);
         jpeg_create_compress(&info);
     }
-    ~JpegWriter() {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-    }
+    ~JpegWriter() { jpeg_destroy_compress(&info); }
     JpegWriter(const JpegWriter&) = delete;
     JpegWriter& operator=(const JpegWriter&) = delete;
 
@@ -181,7 +236,7 @@ class JpegWriter {
 
     // The steps of write() for rows that arrive a few at a time; the caller has set the jump.
     void begin(JDIMENSION width, JDIMENSION height, int quality) {
-        jpeg_mem_dest(&info, &buffer, &size);
+        destination.attach(&info, std::size_t(width) * height * 3);
         info.image_width = width;
         info.image_height = height;
         info.input_components = 3;
@@ -193,8 +248,7 @@ class JpegWriter {
 
     jpeg_compress_struct info{};
     ErrorManager errors{};
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    VectorDestination destination;
 };
 
 // Sequential Huffman-coded data spends at least two bits on every 8 x 8 block (a DC code and an
@@ -325,7 +379,7 @@ std::optional<Encoded> encodeJpegRows(RgbRows& rows, int quality, std::string& e
     if (!encodeStrips(&rows, &writer, pointers.data(), quality, &error)) {
         return std::nullopt;
     }
-    return Encoded(writer.buffer, writer.buffer + writer.size);
+    return writer.destination.take();
 }
 
 std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
@@ -379,7 +433,7 @@ std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string
         error = writer.errors.message;
         return std::nullopt;
     }
-    return Encoded(writer.buffer, writer.buffer + writer.size);
+    return writer.destination.take();
 }
 
 }  // namespace platform::sim::media
