@@ -17,8 +17,6 @@
 #include "platform/sound.h"
 #include "platform/value.h"
 
-extern char** environ;
-
 namespace menuvia::bench {
 namespace {
 
