@@ -1,7 +1,7 @@
 #include "tests/app/images/image_sources.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,12 +14,8 @@ platform::Bitmap pattern(bool alpha) {
     return testPattern(kSourceWidth, kSourceHeight, alpha);
 }
 
-std::filesystem::path scratchFile(const std::string& name) {
-    return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
-}
-
 Bytes tiff(bool alpha, int tileSide) {
-    const auto scratch = scratchFile("source.tif");
+    const auto scratch = scratchPath("source.tif");
     auto bytes = tiffFromLibtiff(pattern(alpha), tileSide, scratch);
     std::filesystem::remove(scratch);
     return bytes;

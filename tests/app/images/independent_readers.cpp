@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "platform/task.h"
+#include "tests/support/scratch_folder.h"
 
 namespace menuvia::testing {
 namespace {
@@ -153,8 +153,7 @@ std::vector<std::string> icnsEntryTypes(const std::string& path) {
 
 std::vector<std::uint8_t> cwebpOutput(const std::string& source,
                                       const std::vector<std::string>& arguments) {
-    const auto output = std::filesystem::path(::testing::TempDir()) /
-                        ("reference-" + std::to_string(::getpid()) + ".webp");
+    const auto output = scratchPath("reference.webp");
     auto line = arguments;
     line.insert(line.end(), {"-quiet", source, "-o", output.string()});
     if (!toolOutput("/usr/bin/cwebp", line)) {

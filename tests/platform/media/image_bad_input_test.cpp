@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/task.h"
 #include "tests/platform/media/image_fixtures.h"
+#include "tests/support/scratch_folder.h"
 
 // Damaged, empty, lying and oversized files: each gives a clear error and no image, and none
 // makes the reader take memory for pixels the file cannot hold.
@@ -87,9 +88,7 @@ Bytes bmpClaiming(std::uint32_t width, std::uint32_t height) {
 
 // A TIFF whose first row is written and whose other rows are missing.
 Bytes tiffClaiming(std::uint32_t width, std::uint32_t height) {
-    // CTest runs the cases of this table in parallel processes: each needs its own file.
-    auto path = std::filesystem::path(::testing::TempDir()) /
-                ("claiming-" + std::to_string(::getpid()) + ".tif");
+    auto path = scratchPath("claiming.tif");
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
@@ -123,11 +122,7 @@ std::vector<BadInput> badInputs() {
         {"TruncatedPng", [] { return firstHalf(pngFromStb(pattern(true))); }, "truncated"},
         {"TruncatedJpeg", [] { return firstHalf(jpegFromStb(pattern(), 90)); }, "truncated"},
         {"TruncatedTiff",
-         [] {
-             return firstHalf(tiffFromLibtiff(pattern(true), 0,
-                                              std::filesystem::path(::testing::TempDir()) /
-                                                  ("cut-" + std::to_string(::getpid()) + ".tif")));
-         },
+         [] { return firstHalf(tiffFromLibtiff(pattern(true), 0, scratchPath("cut.tif"))); },
          "TIFF"},
         {"TruncatedGif", [] { return firstHalf(gifFromGiflib(GifFrame{})); }, "GIF"},
         {"TruncatedBmp", [] { return firstHalf(bmpFromStb(pattern())); }, "truncated"},
@@ -210,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Image, BadImages, ::testing::ValuesIn(badInputs()),
                          [](const auto& test) { return test.param.name; });
 
 TEST(AnimatedWebp, IsRefusedWithAClearError) {
-    std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("animation-" + std::to_string(::getpid()));
+    std::filesystem::path folder = scratchPath("animation");
     std::filesystem::create_directories(folder);
     writeBytes(folder / "one.png", pngFromStb(pattern()));
     writeBytes(folder / "two.png", pngFromStb(pattern(true)));

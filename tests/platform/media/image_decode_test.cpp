@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/image.h"
 #include "tests/platform/media/image_fixtures.h"
+#include "tests/support/scratch_folder.h"
 
 namespace menuvia::testing {
 namespace {
@@ -30,9 +30,7 @@ struct DecodeCase {
 };
 
 std::filesystem::path scratchFile(const std::string& name) {
-    // Parallel test processes share the temporary folder.
-    return std::filesystem::path(::testing::TempDir()) /
-           (name + "-" + std::to_string(::getpid()) + ".tif");
+    return scratchPath(name + ".tif");
 }
 
 std::vector<DecodeCase> decodeCases() {

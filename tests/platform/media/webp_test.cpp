@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -7,6 +6,7 @@
 #include "platform/task.h"
 #include "platform/webp.h"
 #include "tests/platform/media/image_fixtures.h"
+#include "tests/support/scratch_folder.h"
 
 namespace menuvia::testing {
 namespace {
@@ -57,9 +57,8 @@ platform::TaskOptions capturing() {
     return options;
 }
 
-// Parallel test processes, and other users, share the temporary folder.
 std::filesystem::path scratch(const std::string& name) {
-    return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
+    return scratchPath(name);
 }
 
 struct WebpCase {
