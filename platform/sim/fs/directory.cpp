@@ -37,17 +37,14 @@ int listNames(const std::string& folder, std::vector<std::string>& names, int op
 }
 
 void collectSubpaths(const std::string& folder, const std::string& prefix,
-                     std::vector<std::string>& out) {
-    std::vector<std::string> names;
-    if (listNames(folder, names) != 0) {
-        return;
-    }
+                     const std::vector<std::string>& names, std::vector<std::string>& out) {
     for (const auto& name : names) {
         const std::string relative = path::appendingComponent(prefix, name);
         out.push_back(relative);
         const std::string child = path::appendingComponent(folder, name);
-        if (itemType(child) == ItemType::Directory) {
-            collectSubpaths(child, relative, out);
+        std::vector<std::string> childNames;
+        if (itemType(child) == ItemType::Directory && listNames(child, childNames) == 0) {
+            collectSubpaths(child, relative, childNames, out);
         }
     }
 }
@@ -81,16 +78,18 @@ Result<std::vector<std::string>> contentsOfDirectory(const std::string& path) {
 }
 
 Result<std::vector<std::string>> subpaths(const std::string& path) {
-    const auto checked = sim::fs::checkedPath(path, Access::Read, Follow::Links, "opened");
+    const std::string verb = "opened";
+    const auto checked = sim::fs::checkedPath(path, Access::Read, Follow::Links, verb);
     if (!checked) {
         return checked.error();
     }
-    auto top = contentsOfDirectory(path);
-    if (!top) {
-        return top.error();
+    // The top folder is checked and listed once, through what the check holds.
+    std::vector<std::string> names;
+    if (const int error = listNames(checked->path(), names, checked->openFlags())) {
+        return errorFromErrno(error, path, verb);
     }
     std::vector<std::string> result;
-    collectSubpaths(checked->path(), "", result);
+    collectSubpaths(checked->path(), "", names, result);
     return result;
 }
 
