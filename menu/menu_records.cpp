@@ -11,6 +11,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/workspace.h"
+#include "settings/rule_lists.h"
 
 namespace menuvia::menus {
 namespace {
@@ -98,8 +99,7 @@ bool recordFlag(const platform::Value& record, std::string_view field) {
 }
 
 bool isSafeFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    return !name.empty() && isSafeRecordName(name);
 }
 
 platform::ui::Image workspaceIcon(const std::string& path) {
