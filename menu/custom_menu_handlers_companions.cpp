@@ -27,8 +27,8 @@ struct GlimpsaEdition {
     const char* bundleName;
 };
 // The Pro edition is preferred when both are installed.
-constexpr GlimpsaEdition kGlimpsaEditions[] = {{"cn.orvane.GlimpsaPro", "Glimpsa Pro.app"},
-                                               {"cn.orvane.glimpsa", "Glimpsa.app"}};
+constexpr GlimpsaEdition kGlimpsaEditions[] = {{kGlimpsaProBundleIdentifier, "Glimpsa Pro.app"},
+                                               {kGlimpsaBundleIdentifier, "Glimpsa.app"}};
 
 // Stores the request where Crateon reads it and has Global deliver it; false (and the store
 // page opened) when Crateon is not installed.
