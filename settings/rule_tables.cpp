@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 
+#include "app/action_dictionary.h"
 #include "app/app_delegate.h"
 #include "app/util/formatting.h"
 #include "app/util/global.h"
@@ -132,7 +133,7 @@ std::string folderTitle(const std::string& displayName, const std::string& realP
     if (!displayName.empty()) {
         return displayName;
     }
-    return localizedFolderName(expandedHomePath(realPath));
+    return localizedFolderName(absolutePathFromHomeRelative(realPath));
 }
 
 std::string commandTitle(const OthersRule& rule) {
@@ -258,7 +259,8 @@ std::shared_ptr<View> SettingsViewController::tableViewForCopyTo(const std::stri
                         "OnOffcheckedStateChangedOfCopyTo:");
     }
     if (column == "SendFileIcon") {
-        return imageCell({{11, 1}, {28, 28}}, workspaceIcon(expandedHomePath(rule.realPath())));
+        return imageCell({{11, 1}, {28, 28}},
+                         workspaceIcon(absolutePathFromHomeRelative(rule.realPath())));
     }
     return container();
 }
@@ -280,7 +282,8 @@ std::shared_ptr<View> SettingsViewController::tableViewForCommonPath(const std::
             textField({{0, 0}, {500, 23}}, abbreviatedHomePath(rule.realPath()), false, -1));
     }
     if (column == "commonPathIcon") {
-        return imageCell({{11, 1}, {28, 28}}, workspaceIcon(expandedHomePath(rule.realPath())));
+        return imageCell({{11, 1}, {28, 28}},
+                         workspaceIcon(absolutePathFromHomeRelative(rule.realPath())));
     }
     return container();
 }

@@ -11,13 +11,6 @@ std::string realHome() {
 
 }  // namespace
 
-std::string expandedHomePath(std::string_view path) {
-    if (!path.starts_with('~')) {
-        return std::string(path);
-    }
-    return realHome() + std::string(path.substr(1));
-}
-
 std::string abbreviatedHomePath(std::string_view path) {
     const std::string home = realHome();
     if (!path.starts_with(home)) {
