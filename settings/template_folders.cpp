@@ -7,6 +7,7 @@
 #include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/log.h"
+#include "settings/rule_lists.h"
 #include "settings/rule_lists_records.h"
 
 namespace menuvia {
@@ -98,8 +99,7 @@ std::string templateFolderPath(const char* folderName) {
 }
 
 bool isValidTemplateTitle(std::string_view title) {
-    return !title.empty() && title != "." && title != ".." &&
-           title.find('/') == std::string_view::npos && title.find('\0') == std::string_view::npos;
+    return !title.empty() && isSafeRecordName(title);
 }
 
 std::optional<std::string> pathInsideFolder(const std::string& folder, std::string_view fileName) {
