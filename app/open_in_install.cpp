@@ -20,18 +20,22 @@ namespace {
 
 constexpr const char* kLastPanelFolderKey = "NSNavLastRootDirectory";
 
-// Copies the bundle's script over any earlier copy; false when the copy failed.
+// Puts the bundle's script in place of any earlier copy in one step, so a failed copy leaves
+// the earlier script as it was; false when the copy failed.
 bool copyToolScript(const std::string& resource, const std::string& folder) {
     const auto destination = platform::path::appendingComponent(folder, kToolScriptName);
-    if (platform::fs::entryExists(destination)) {
-        (void)platform::fs::remove(destination);
-    }
-    const auto copied = platform::fs::copy(resource, destination);
-    if (!copied) {
+    const auto script = platform::fs::readFile(resource);
+    if (!script) {
         platform::log::warning("installing {}: {}", kToolScriptName,
-                               copied.error().localizedDescription());
+                               script.error().localizedDescription());
+        return false;
     }
-    return copied.ok();
+    const auto written = platform::fs::writeFile(destination, *script);
+    if (!written) {
+        platform::log::warning("installing {}: {}", kToolScriptName,
+                               written.error().localizedDescription());
+    }
+    return written.ok();
 }
 
 }  // namespace
