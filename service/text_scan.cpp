@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/text.h"
+
 namespace menuvia::service {
 namespace {
 
@@ -56,14 +58,7 @@ std::optional<Decoded> decodeAt(std::string_view text, std::size_t index) {
 }  // namespace
 
 bool isValidUTF8(std::string_view text) {
-    for (std::size_t index = 0; index < text.size();) {
-        const auto decoded = decodeAt(text, index);
-        if (!decoded) {
-            return false;
-        }
-        index += decoded->length;
-    }
-    return true;
+    return platform::isValidUtf8(text);
 }
 
 bool AllIsEnglish(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/text.h"
+
 namespace platform::sim {
 namespace {
 
@@ -73,3 +75,11 @@ std::string repairUtf8(std::string_view text) {
 }
 
 }  // namespace platform::sim
+
+namespace platform {
+
+bool isValidUtf8(std::string_view text) {
+    return sim::isValidUtf8(text);
+}
+
+}  // namespace platform
