@@ -40,9 +40,11 @@ struct QrOptions {
 // is too long for any QR symbol, or the options are out of range.
 std::optional<QrImage> qrCodeImage(std::string_view text, const QrOptions& options = {});
 
-// The picture at exactly width × height, each pixel repeated (never blended), so the modules
-// keep sharp edges at any size. nullopt for an empty picture or a size out of range.
-std::optional<QrImage> scaledSharp(const QrImage& image, int width, int height);
+// The picture at exactly width × height: every pixel drawn as the same square of whole pixels,
+// the largest that fits, never blended, and the whole centred on light pixels (a margin of up
+// to one pixel more on the right and at the bottom). nullopt for an empty picture, a size out
+// of range, or a size smaller than the picture.
+std::optional<QrImage> scaledToFit(const QrImage& image, int width, int height);
 
 // PNG data of the picture: 8-bit greyscale, no alpha. Empty when it cannot be encoded.
 std::vector<std::uint8_t> pngData(const QrImage& image);

@@ -120,7 +120,7 @@ std::optional<platform::QrImage> VXServicesProvider::resizeCodeImage(
     if (!image) {
         return std::nullopt;
     }
-    return platform::scaledSharp(*image, pixels(width), pixels(height));
+    return platform::scaledToFit(*image, pixels(width), pixels(height));
 }
 
 void registerServicesProvider(const std::shared_ptr<VXServicesProvider>& provider) {

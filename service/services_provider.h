@@ -43,7 +43,8 @@ class VXServicesProvider {
     // A level-Q code of the text's UTF-8 bytes, one pixel per module with the standard quiet
     // zone; nothing when the text is too long for a QR code.
     static std::optional<platform::QrImage> generateQRCodeImageWithString(std::string_view text);
-    // The picture at exactly width × height, modules kept as sharp blocks; nothing for nothing.
+    // The picture at exactly width × height: every module the same whole number of pixels, as
+    // many as fit, centred on white. Nothing for nothing, or for a size the code does not fit.
     static std::optional<platform::QrImage> resizeCodeImage(
         const std::optional<platform::QrImage>& image, double width, double height);
 };

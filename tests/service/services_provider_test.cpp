@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +116,86 @@ TEST_F(ServicesProviderTest, TheQRCodeIsTheOnlyThingOnTheGeneralPasteboard) {
         ASSERT_TRUE(pixel == 0 || pixel == 255) << int{pixel};
     }
     EXPECT_EQ(menuvia::testing::readQrCode(*image), text);
+}
+
+// The width in pixels of one module of the code in the picture, measured on the top-left
+// finder pattern (seven modules wide), and where the symbol starts; 0 when that pattern is not
+// a whole number of pixels per module.
+struct DrawnModules {
+    int size = 0;
+    int left = 0;
+    int right = 0;  // light columns right of the symbol
+};
+
+DrawnModules drawnModules(const platform::QrImage& image) {
+    DrawnModules drawn;
+    for (int y = 0; y < image.height && drawn.size == 0; ++y) {
+        int x = 0;
+        while (x < image.width && image.at(x, y) != platform::QrImage::kDark) {
+            ++x;
+        }
+        if (x == image.width) {
+            continue;
+        }
+        drawn.left = x;
+        int run = 0;
+        while (x + run < image.width && image.at(x + run, y) == platform::QrImage::kDark) {
+            ++run;
+        }
+        drawn.size = run % 7 == 0 ? run / 7 : 0;
+        int last = image.width - 1;
+        while (last > x && image.at(last, y) != platform::QrImage::kDark) {
+            --last;
+        }
+        drawn.right = image.width - 1 - last;
+    }
+    return drawn;
+}
+
+// Byte capacity of level Q for each symbol version, from the QR code standard's tables.
+constexpr int kLevelQBytes[] = {11,   20,   32,   46,   60,   74,   86,   108,  130,  151,
+                                177,  203,  241,  258,  292,  322,  364,  394,  442,  482,
+                                509,  565,  611,  661,  715,  751,  805,  868,  908,  982,
+                                1030, 1112, 1168, 1228, 1283, 1351, 1423, 1499, 1579, 1663};
+
+// Text of exactly that many UTF-8 bytes, mixing one-, two- and three-byte characters.
+std::string textOfBytes(std::size_t bytes) {
+    const std::string pieces[] = {"Menuvia ", "café ", "你好 ", "naïve, ", "12345 "};
+    std::string text;
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+        const std::string& piece = pieces[i % std::size(pieces)];
+        text += text.size() + piece.size() <= bytes ? piece : std::string(bytes - text.size(), 'x');
+    }
+    return text;
+}
+
+TEST_F(ServicesProviderTest, TheLongestTextsOfEachSymbolVersionReadBackFromTheSharpPicture) {
+    for (int version = 1; version <= 40; ++version) {
+        const auto bytes = static_cast<std::size_t>(kLevelQBytes[version - 1]);
+        const std::string text = textOfBytes(bytes);
+        SCOPED_TRACE(::testing::Message() << "version " << version << ", " << bytes << " bytes");
+        provider.changeToQRCode(withText(text), "", error);
+
+        const auto png = Pasteboard::general().data(platform::pasteboard_type::PNG);
+        ASSERT_TRUE(png);
+        const auto image = menuvia::testing::decodePng(*png);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, kQRCodeImageSize);
+        ASSERT_EQ(image->height, kQRCodeImageSize);
+        EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [](auto pixel) {
+            return pixel == platform::QrImage::kDark || pixel == platform::QrImage::kLight;
+        }));
+        // The symbol of this version is 17 + 4 × version modules on a side, plus a quiet zone
+        // of four on each side: modules as large as fit whole, and the symbol centred.
+        const int modules = 17 + 4 * version;
+        const auto drawn = drawnModules(*image);
+        EXPECT_EQ(drawn.size, kQRCodeImageSize / (modules + 8));
+        EXPECT_EQ(drawn.left + drawn.size * modules + drawn.right, kQRCodeImageSize);
+        EXPECT_LE(std::abs(drawn.left - drawn.right), 1);
+        // The text is over a kilobyte: say only whether it came back.
+        const auto read = menuvia::testing::readQrCode(*image);
+        EXPECT_TRUE(read == text) << (read ? "a different text was read" : "no code was found");
+    }
 }
 
 TEST_F(ServicesProviderTest, ATextTooLongForACodeLeavesThePasteboardAsItWas) {

@@ -1,5 +1,6 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/qrcode.h"
 #include "platform/sim/qrcode/qr_size.h"
@@ -7,33 +8,41 @@
 namespace platform {
 namespace {
 
-// Nearest source index for each target index: target i covers source floor(i * from / to).
-std::vector<int> nearestIndices(int from, int to) {
-    std::vector<int> indices(static_cast<std::size_t>(to));
-    for (int i = 0; i < to; ++i) {
-        indices[static_cast<std::size_t>(i)] = static_cast<int>(std::int64_t{i} * from / to);
-    }
-    return indices;
+bool isConsistent(const QrImage& image) {
+    return image.width > 0 && image.height > 0 &&
+           image.pixels.size() ==
+               static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
 }
 
 }  // namespace
 
-std::optional<QrImage> scaledSharp(const QrImage& image, int width, int height) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() !=
-            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) ||
-        !sim::isAllowedQrSize(width, height)) {
+std::optional<QrImage> scaledToFit(const QrImage& image, int width, int height) {
+    if (!isConsistent(image) || !sim::isAllowedQrSize(width, height)) {
         return std::nullopt;
     }
-    const auto columns = nearestIndices(image.width, width);
-    const auto rows = nearestIndices(image.height, height);
+    // A factor that is not whole would draw some modules a pixel wider than others, and readers
+    // lose a code whose modules vary once they are only one or two pixels wide.
+    const int factor = std::min(width / image.width, height / image.height);
+    if (factor < 1) {
+        return std::nullopt;
+    }
     QrImage scaled;
     scaled.width = width;
     scaled.height = height;
-    scaled.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int row : rows) {
-        for (int column : columns) {
-            scaled.pixels.push_back(image.at(column, row));
+    scaled.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                         QrImage::kLight);
+    const int left = (width - image.width * factor) / 2;
+    const int top = (height - image.height * factor) / 2;
+    for (int row = 0; row < image.height; ++row) {
+        auto out =
+            scaled.pixels.begin() + static_cast<std::ptrdiff_t>(top + row * factor) * width + left;
+        for (int column = 0; column < image.width; ++column) {
+            out = std::fill_n(out, factor, image.at(column, row));
+        }
+        const auto first =
+            scaled.pixels.begin() + static_cast<std::ptrdiff_t>(top + row * factor) * width;
+        for (int repeat = 1; repeat < factor; ++repeat) {
+            std::copy_n(first, width, first + static_cast<std::ptrdiff_t>(repeat) * width);
         }
     }
     return scaled;

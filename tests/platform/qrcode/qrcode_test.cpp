@@ -58,7 +58,7 @@ TEST_P(QrRoundTripTest, TheDrawnCodeReadsBackAsTheText) {
 TEST_P(QrRoundTripTest, TheSharpTwoHundredPixelPngReadsBackAsTheText) {
     auto image = platform::qrCodeImage(GetParam().text, QrOptions{.quietZone = 1});
     ASSERT_TRUE(image.has_value());
-    auto scaled = platform::scaledSharp(*image, 200, 200);
+    auto scaled = platform::scaledToFit(*image, 200, 200);
     ASSERT_TRUE(scaled.has_value());
     auto decoded = decodePng(platform::pngData(*scaled));
     ASSERT_TRUE(decoded.has_value());
@@ -105,7 +105,7 @@ TEST(QrCodeImage, StrongerCorrectionNeedsALargerSymbol) {
         ASSERT_TRUE(image.has_value());
         EXPECT_GT(image->width, previous);
         previous = image->width;
-        EXPECT_EQ(readQrCode(*platform::scaledSharp(*image, image->width * 4, image->width * 4)),
+        EXPECT_EQ(readQrCode(*platform::scaledToFit(*image, image->width * 4, image->width * 4)),
                   text);
     }
 }
@@ -125,27 +125,55 @@ TEST(QrCodeImage, WhatCannotBeDrawnGivesNoPicture) {
     EXPECT_EQ(platform::qrCodeImage("x", QrOptions{.moduleSize = 1 << 30}), std::nullopt);
 }
 
-TEST(ScaledSharp, RepeatsPixelsWithoutBlending) {
-    QrImage checker{.width = 2, .height = 2, .pixels = {0, 255, 255, 0}};
-    auto scaled = platform::scaledSharp(checker, 5, 3);
-    ASSERT_TRUE(scaled.has_value());
-    EXPECT_EQ(scaled->width, 5);
-    EXPECT_EQ(scaled->height, 3);
-    // Columns 0-2 come from the first source column, 3-4 from the second; rows 0-1 and 2.
-    const std::vector<std::uint8_t> expected{0,   0,   0,   255, 255,  //
-                                             0,   0,   0,   255, 255,  //
-                                             255, 255, 255, 0,   0};
-    EXPECT_EQ(scaled->pixels, expected);
+TEST(ScaledToFit, DrawsEachPixelAsTheLargestWholeSquareCentredOnLight) {
+    constexpr std::uint8_t D = QrImage::kDark;
+    constexpr std::uint8_t L = QrImage::kLight;
+    const QrImage checker{.width = 2, .height = 2, .pixels = {D, L, L, D}};
+    struct Case {
+        int width;
+        int height;
+        std::vector<std::uint8_t> expected;
+    };
+    const Case cases[] = {
+        // Two pixels fit across, one down: one pixel each, centred in both directions.
+        {5,
+         3,
+         {L, D, L, L, L,  //
+          L, L, D, L, L,  //
+          L, L, L, L, L}},
+        // Three would fit across but only two down: squares of two, never 3 × 2.
+        {7, 4, {L, D, D, L, L, L, L,  //
+                L, D, D, L, L, L, L,  //
+                L, L, L, D, D, L, L,  //
+                L, L, L, D, D, L, L}},
+        {4,
+         4,
+         {D, D, L, L,  //
+          D, D, L, L,  //
+          L, L, D, D,  //
+          L, L, D, D}},
+    };
+    for (const auto& [width, height, expected] : cases) {
+        auto scaled = platform::scaledToFit(checker, width, height);
+        ASSERT_TRUE(scaled.has_value());
+        EXPECT_EQ(scaled->width, width);
+        EXPECT_EQ(scaled->height, height);
+        EXPECT_EQ(scaled->pixels, expected) << width << " × " << height;
+    }
 }
 
-TEST(ScaledSharp, RefusesEmptyOrInconsistentPicturesAndSizesOutOfRange) {
+TEST(ScaledToFit, RefusesEmptyOrInconsistentPicturesAndSizesOutOfRange) {
     QrImage one{.width = 1, .height = 1, .pixels = {0}};
     QrImage inconsistent{.width = 4, .height = 4, .pixels = {0, 0}};
-    EXPECT_EQ(platform::scaledSharp(QrImage{}, 10, 10), std::nullopt);
-    EXPECT_EQ(platform::scaledSharp(inconsistent, 10, 10), std::nullopt);
-    EXPECT_EQ(platform::scaledSharp(one, 0, 10), std::nullopt);
-    EXPECT_EQ(platform::scaledSharp(one, 10, -1), std::nullopt);
-    EXPECT_EQ(platform::scaledSharp(one, 1 << 20, 1 << 20), std::nullopt);
+    EXPECT_EQ(platform::scaledToFit(QrImage{}, 10, 10), std::nullopt);
+    EXPECT_EQ(platform::scaledToFit(inconsistent, 10, 10), std::nullopt);
+    EXPECT_EQ(platform::scaledToFit(one, 0, 10), std::nullopt);
+    EXPECT_EQ(platform::scaledToFit(one, 10, -1), std::nullopt);
+    EXPECT_EQ(platform::scaledToFit(one, 1 << 20, 1 << 20), std::nullopt);
+    // Smaller than the picture in either direction: no whole square fits.
+    const QrImage two{.width = 2, .height = 2, .pixels = {0, 0, 0, 0}};
+    EXPECT_EQ(platform::scaledToFit(two, 1, 5), std::nullopt);
+    EXPECT_EQ(platform::scaledToFit(two, 5, 1), std::nullopt);
 }
 
 TEST(PngData, IsEightBitGreyWithoutAlpha) {
