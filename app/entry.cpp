@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/app_delegate.h"
@@ -36,26 +35,6 @@ platform::Value loadDefaultPreferences() {
         return platform::Dictionary{};
     }
     return std::move(*root);
-}
-
-// Options of the program itself that take the next argument as their value.
-bool takesValue(std::string_view option) {
-    return option == "--answers" || option == "--user-agent";
-}
-
-// The documents named on the command line: every argument that is no option or option value.
-std::vector<std::string> documentArguments(int argc, char** argv) {
-    std::vector<std::string> documents;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (takesValue(argument)) {
-            ++i;
-        } else if (!argument.empty() && !argument.starts_with('-')) {
-            // A relative path is taken from the current folder.
-            documents.push_back(platform::Url::fileUrl(argument).path());
-        }
-    }
-    return documents;
 }
 
 // A document the system hands over is open to the program, inside the sandbox too (that one
@@ -92,7 +71,7 @@ void seedDefaults(const platform::Value& preferences, platform::Defaults& group,
     standard.addMissing(*entries);
 }
 
-int applicationMain(int argc, char** argv) {
+int applicationMain(const std::vector<std::string>& documents) {
     auto& standard = platform::Defaults::standard();
     setDefaultPreferences(loadDefaultPreferences());
     auto& group = platform::Defaults::suite(kGroupSuite);
@@ -110,8 +89,10 @@ int applicationMain(int argc, char** argv) {
     platform::handleTerminationSignals([&application] { application.terminate(); });
     application.finishLaunching();
     observeOpenedDocuments();
-    for (const auto& document : documentArguments(argc, argv)) {
-        platform::RunLoop::main().post([document] { openDocument(document); });
+    for (const auto& document : documents) {
+        // A relative path is taken from the current folder.
+        platform::RunLoop::main().post(
+            [path = platform::Url::fileUrl(document).path()] { openDocument(path); });
     }
     const int status = application.run();
     application.setDelegate(nullptr);

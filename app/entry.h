@@ -2,6 +2,9 @@
 
 // The entry of MenuviaPro: seeds both stores from the factory defaults and runs the application.
 
+#include <string>
+#include <vector>
+
 #include "platform/value.h"
 
 namespace platform {
@@ -19,6 +22,7 @@ void setDefaultPreferences(platform::Value preferences);
 void seedDefaults(const platform::Value& preferences, platform::Defaults& group,
                   platform::Defaults& standard);
 
-int applicationMain(int argc, char** argv);
+// documents: files to open once launched, as given on the command line.
+int applicationMain(const std::vector<std::string>& documents);
 
 }  // namespace menuvia

@@ -1,9 +1,14 @@
 #include "app/entry.h"
 #include "platform/program.h"
+#include "platform/ui/command_line.h"
 #include "platform/ui/user_agent.h"
 
 int main(int argc, char** argv) {
+    // Read first: --help, --version and a mistyped option start nothing.
+    const auto commandLine = platform::ui::parseCommandLine(
+        argc, argv, "MenuviaPro",
+        "Carries out file commands chosen in the file manager's menus or in its own pop-up menu.");
     platform::initializeProgram(argc, argv, "MenuviaPro");
-    platform::ui::installDefaultUserAgent(argc, argv);
-    return menuvia::applicationMain(argc, argv);
+    platform::ui::installDefaultUserAgent(commandLine.answers, commandLine.userAgent);
+    return menuvia::applicationMain(commandLine.documents);
 }

@@ -12,14 +12,39 @@ cd "$(dirname "$0")/.."
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
   exec dbus-run-session -- "$0" "$@"
 fi
+# --keep (or MENUVIA_KEEP=1) keeps the scratch home and the logs for a look afterwards.
+keep=${MENUVIA_KEEP:-0}
+for argument in "$@"; do
+  case "$argument" in
+    --keep) keep=1 ;;
+    *) echo "demo.sh: unknown option '$argument' (known: --keep)" >&2; exit 2 ;;
+  esac
+done
 preset=${MENUVIA_PRESET:-release}
+build_log="build/$preset/demo-build.log"
+echo "== Building the programs the demo runs (the first build takes a few minutes; log: $build_log)"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+mkdir -p "build/$preset"
+if ! cmake --build --preset "$preset" -j "$(nproc)" --target menuvia_programs >"$build_log" 2>&1; then
+  tail -n 30 "$build_log" >&2
+  echo "demo.sh: the build failed; the whole log is $build_log" >&2
+  exit 1
+fi
 bundle="build/$preset/MenuviaPro.app"
 app="$bundle/Contents/MacOS/MenuviaPro"
 desktop="build/$preset/tools/desktop"
 
-root=$(mktemp -d /tmp/menuvia-demo.XXXXXX)
+root=$(mktemp -d "${TMPDIR:-/tmp}/menuvia-demo.XXXXXX")
+pid=
+finish() {
+  if [ -n "$pid" ]; then kill -TERM "$pid" 2>/dev/null || true; fi
+  if [ "$keep" = 1 ]; then
+    echo "== Kept: the scratch home and logs in $root"
+  else
+    rm -rf "$root"
+  fi
+}
+trap finish EXIT
 export HOME="$root/Users/$(id -un)" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
 export XDG_RUNTIME_DIR="$root/run" MENUVIA_AUDIO=null
 export MENUVIA_LOG_FILE="$root/menuvia.log" MENUVIA_ECHO_PROMPTS=1
@@ -40,12 +65,12 @@ panel open title "Allow Access" -> choose $samples
 ANSWERS
 
 echo "== Fresh home: $HOME"
+echo "== MenuviaPro's log: $MENUVIA_LOG_FILE ($( [ "$keep" = 1 ] && echo kept || echo "removed at the end; --keep keeps it"))"
 echo "== Sample: $(ls "$samples")"
 echo "== The person grants MenuviaPro Accessibility trust, so its event tap may watch the mouse"
 "$desktop" trust
 "$app" --answers "$root/demo.answers" &
 pid=$!
-trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
   grep -q "listening for requests" "$MENUVIA_LOG_FILE" 2>/dev/null && break
   sleep 0.1
@@ -66,7 +91,7 @@ done
 sleep 0.3
 kill -TERM "$pid" 2>/dev/null || true
 wait "$pid" || true
-trap - EXIT
+pid=
 
 echo "== What the session saw"
 "$desktop" session --events 12

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Menuvia needs to build, run and test. Run as root.
+# Installs the Debian 12 packages Menuvia needs to build, run and test. Installing needs root:
+# run it as root, or as an ordinary user who has sudo (it asks for it by itself).
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,10 @@ packages=(
 packages+=(libvips-tools)
 
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps.sh: installing packages needs root; run it as root (there is no sudo)" >&2
+    exit 1
+  fi
   exec sudo "$0" "$@"
 fi
 export DEBIAN_FRONTEND=noninteractive

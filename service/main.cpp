@@ -12,6 +12,7 @@
 #include "platform/runloop.h"
 #include "platform/services.h"
 #include "platform/termination_signals.h"
+#include "platform/ui/command_line.h"
 #include "service/host_watch.h"
 #include "service/services_provider.h"
 
@@ -24,6 +25,9 @@ constexpr platform::Seconds kHostGrace{3};
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ui::parseEmptyCommandLine(
+        argc, argv, "MenuviaService",
+        "Offers MenuviaPro's Services to the session; MenuviaPro starts and ends it.");
     platform::initializeProgram(argc, argv, "MenuviaService");
     // Both plug-in names start this one program; a second start while it runs only leaves.
     if (!platform::services::claimSoleProvider(platform::Bundle::main().bundleIdentifier())) {

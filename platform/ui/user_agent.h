@@ -8,6 +8,8 @@
 // keeps the main run loop turning until the answer comes.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace platform::ui {
 
@@ -57,14 +59,16 @@ class ScopedUserAgent {
     std::shared_ptr<UserAgent> former_;
 };
 
-// The agent a program should use, from its command line and environment, in this order:
-// "--answers FILE" (or "--answers=FILE") or $MENUVIA_ANSWERS naming an answer script: the
-// script-file agent; "--user-agent=terminal|cancel" or $MENUVIA_USER_AGENT with one of those
-// words: that agent; standard input is a terminal: the terminal agent; otherwise the agent
-// that cancels everything. An answer script that cannot be read is logged and everything is
-// cancelled.
-std::shared_ptr<UserAgent> chooseDefaultUserAgent(int argc, const char* const* argv);
+// The agent a program should use, in this order: an answer script (answersFile, else
+// $MENUVIA_ANSWERS): the script-file agent; kind "terminal" or "cancel" (else
+// $MENUVIA_USER_AGENT with one of those words): that agent; standard input is a terminal: the
+// terminal agent; otherwise the agent that cancels everything. An answer script that cannot be
+// read is logged and everything is cancelled. The program's command line gives both
+// (platform/ui/command_line.h).
+std::shared_ptr<UserAgent> chooseDefaultUserAgent(const std::optional<std::string>& answersFile,
+                                                  const std::optional<std::string>& kind);
 // Chooses as above and installs the result.
-void installDefaultUserAgent(int argc, const char* const* argv);
+void installDefaultUserAgent(const std::optional<std::string>& answersFile,
+                             const std::optional<std::string>& kind);
 
 }  // namespace platform::ui

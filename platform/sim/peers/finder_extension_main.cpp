@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/notify.h"
 #include "platform/program.h"
+#include "platform/sim/core/version_flag.h"
 #include "platform/workspace.h"
 
 namespace {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     platform::initializeProgram(argc, argv, "finder-extension");
     Request request;
     CLI::App app{"Hands MenuviaPro an action dictionary as the Finder extension does."};
+    platform::sim::addVersionFlag(app, "finder-extension");
     app.add_option("mode", request.mode, "post, leave or launch")
         ->check(CLI::IsMember({"post", "leave", "launch"}));
     app.add_option("--set", request.texts, "a text value, KEY=TEXT");

@@ -14,24 +14,6 @@
 namespace platform::ui {
 namespace {
 
-constexpr std::string_view kAnswersOption = "--answers";
-constexpr std::string_view kAgentOption = "--user-agent";
-
-// The value of "--name VALUE" or "--name=VALUE" (the last one given).
-std::optional<std::string> optionValue(int argc, const char* const* argv, std::string_view name) {
-    std::optional<std::string> value;
-    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == name && i + 1 < argc && argv[i + 1] != nullptr) {
-            value = argv[++i];
-        } else if (argument.starts_with(name) && argument.size() > name.size() &&
-                   argument[name.size()] == '=') {
-            value = std::string(argument.substr(name.size() + 1));
-        }
-    }
-    return value;
-}
-
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
@@ -52,15 +34,16 @@ std::shared_ptr<UserAgent> scriptAgent(const std::string& file) {
 
 }  // namespace
 
-std::shared_ptr<UserAgent> chooseDefaultUserAgent(int argc, const char* const* argv) {
-    std::optional<std::string> answers = optionValue(argc, argv, kAnswersOption);
+std::shared_ptr<UserAgent> chooseDefaultUserAgent(const std::optional<std::string>& answersFile,
+                                                  const std::optional<std::string>& agentKind) {
+    std::optional<std::string> answers = answersFile;
     if (!answers) {
         answers = environmentValue("MENUVIA_ANSWERS");
     }
     if (answers) {
         return scriptAgent(*answers);
     }
-    std::optional<std::string> kind = optionValue(argc, argv, kAgentOption);
+    std::optional<std::string> kind = agentKind;
     if (!kind) {
         kind = environmentValue("MENUVIA_USER_AGENT");
     }
@@ -79,8 +62,9 @@ std::shared_ptr<UserAgent> chooseDefaultUserAgent(int argc, const char* const* a
     return std::make_shared<CancellingUserAgent>();
 }
 
-void installDefaultUserAgent(int argc, const char* const* argv) {
-    installUserAgent(chooseDefaultUserAgent(argc, argv));
+void installDefaultUserAgent(const std::optional<std::string>& answersFile,
+                             const std::optional<std::string>& kind) {
+    installUserAgent(chooseDefaultUserAgent(answersFile, kind));
 }
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/cancelling_user_agent.h"
+#include "platform/ui/command_line.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panels.h"
@@ -217,7 +218,9 @@ class AgentChoiceTest : public menuvia::testing::SessionTest {
         for (const char* argument : arguments) {
             argv.push_back(argument);
         }
-        const auto agent = chooseDefaultUserAgent(static_cast<int>(argv.size()), argv.data());
+        const auto line =
+            parseCommandLine(static_cast<int>(argv.size()), argv.data(), "MenuviaPro", "test");
+        const auto agent = chooseDefaultUserAgent(line.answers, line.userAgent);
         return std::dynamic_pointer_cast<Agent>(agent) != nullptr;
     }
     std::string script_;

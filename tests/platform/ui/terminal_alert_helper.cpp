@@ -4,11 +4,14 @@
 #include <iostream>
 
 #include "platform/ui/alert.h"
+#include "platform/ui/command_line.h"
 #include "platform/ui/user_agent.h"
 
 int main(int argc, char** argv) {
     using namespace platform::ui;
-    installDefaultUserAgent(argc, argv);
+    const auto commandLine =
+        parseCommandLine(argc, argv, "terminal_alert_helper", "shows one alert");
+    installDefaultUserAgent(commandLine.answers, commandLine.userAgent);
     Alert alert;
     alert.setMessageText("Warm reminder");
     alert.setInformativeText("Tabby requires AppleScript to be installed for normal use.");

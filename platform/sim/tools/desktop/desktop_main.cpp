@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/sim/core/version_flag.h"
 #include "platform/sim/tools/desktop/desktop_actions.h"
 #include "platform/sim/tools/desktop/desktop_report.h"
 
@@ -40,6 +41,7 @@ std::optional<platform::Point> pointOf(const std::vector<double>& numbers) {
 int main(int argc, char** argv) {
     platform::log::setProgramName("desktop");
     CLI::App app{"Acts as the person at the simulated screen."};
+    platform::sim::addVersionFlag(app, "desktop");
     app.require_subcommand(1);
     int status = 0;
 

@@ -13,6 +13,7 @@
 #include "platform/fs.h"
 #include "platform/log.h"
 #include "platform/sandbox.h"
+#include "platform/sim/core/version_flag.h"
 #include "platform/sim/tools/iconutil/iconset.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     platform::log::setProgramName("iconutil");
     platform::enterInheritedSandbox();
     CLI::App app{"Packs an icon set into an icon file.", "iconutil"};
+    platform::sim::addVersionFlag(app, "iconutil");
     Options options;
     app.add_option("-c,--convert", options.type, "The kind of file to make")
         ->required()

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/path.h"
 #include "platform/sandbox.h"
+#include "platform/sim/core/version_flag.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     platform::log::setProgramName("mv");
     platform::enterInheritedSandbox();
     CLI::App app{"Moves or renames an item.", "mv"};
+    platform::sim::addVersionFlag(app, "mv");
     bool force = false;
     std::string source;
     std::string target;

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/sim/core/version_flag.h"
 #include "platform/sim/tools/open/open_request.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
 
     CLI::App app{"Opens files, folders and URLs, and launches applications."};
+    platform::sim::addVersionFlag(app, "open");
     auto* byName = app.add_option("-a", request.applicationName, "the application to use");
     auto* byIdentifier =
         app.add_option("-b", request.bundleIdentifier, "the bundle identifier of the application");

@@ -15,6 +15,7 @@
 #include "platform/fs.h"
 #include "platform/log.h"
 #include "platform/sandbox.h"
+#include "platform/sim/core/version_flag.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     platform::log::setProgramName("rm");
     platform::enterInheritedSandbox();
     CLI::App app{"Removes items.", "rm"};
+    platform::sim::addVersionFlag(app, "rm");
     Options options;
     app.add_flag("-R,-r", options.recursive, "Remove folders with everything in them");
     app.add_flag("-f", options.force, "A missing item is no error");

@@ -19,6 +19,7 @@
 #include "platform/sim/audio/record_log.h"
 #include "platform/sim/audio/sound_file.h"
 #include "platform/sim/audio/sound_output.h"
+#include "platform/sim/core/version_flag.h"
 #include "platform/sim/tools/say/say_log.h"
 #include "platform/sim/tools/say/speech_engine.h"
 
@@ -126,6 +127,7 @@ int speak(const Options& options) {
 int main(int argc, char** argv) {
     platform::log::setProgramName("say");
     CLI::App app{"Speaks text aloud, or writes the speech to a sound file.", "say"};
+    platform::sim::addVersionFlag(app, "say");
     Options options;
     app.add_option("-v,--voice", options.request.voice, "Voice of the speech synthesizer");
     app.add_option("-r,--rate", options.request.wordsPerMinute, "Speaking rate in words per minute")

@@ -26,6 +26,7 @@
 #include "platform/pasteboard.h"
 #include "platform/program.h"
 #include "platform/services.h"
+#include "platform/sim/core/version_flag.h"
 #include "platform/sim/tools/services/services_answer.h"
 #include "platform/task.h"
 
@@ -143,6 +144,7 @@ int perform(const Options& options) {
 int main(int argc, char** argv) {
     platform::initializeProgram(argc, argv, "services");
     CLI::App app{"Lists the session's Services and performs one on a text or a path."};
+    platform::sim::addVersionFlag(app, "services");
     app.require_subcommand(1);
     Options options;
     app.add_option("--provider", options.providers,

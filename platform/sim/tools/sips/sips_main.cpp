@@ -16,6 +16,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/sandbox.h"
+#include "platform/sim/core/version_flag.h"
 #include "platform/sim/tools/sips/sips_resample.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     platform::log::setProgramName("sips");
     platform::enterInheritedSandbox();
     CLI::App app{"Resamples images.", "sips"};
+    platform::sim::addVersionFlag(app, "sips");
     Options options;
     app.add_option("-z,--resampleHeightWidth", options.heightWidth,
                    "Resample to this height and width in pixels")

@@ -1,0 +1,116 @@
+// The programs' command lines: help and version print and start nothing, a mistyped word is an
+// error that names it, and every tool answers --version.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/locations.h"
+#include "tests/app/support/app_processes.h"
+
+namespace menuvia {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::kProcessTimeout;
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and error
+};
+
+Outcome run(const std::string& program, const std::vector<std::string>& arguments) {
+    testing::ChildProcess child(program, arguments);
+    Outcome outcome;
+    for (const auto& line : child.finish(kProcessTimeout)) {
+        outcome.output += line + "\n";
+    }
+    outcome.status = child.exitStatus();
+    return outcome;
+}
+
+class CommandLineTest : public testing::AppProcessTest {
+  protected:
+    // The bytes of both stores of MenuviaPro (empty for one that does not exist).
+    static std::string stores() {
+        const auto folder = platform::locations::preferencesFolder();
+        std::string bytes;
+        for (const char* domain : {"cn.orvane.MenuviaPro", "Q7RX2MZP9K.group.cn.orvane.Menuvia"}) {
+            std::ifstream file(folder / (std::string(domain) + ".plist"), std::ios::binary);
+            bytes += std::string(std::istreambuf_iterator<char>(file), {}) + "\n--\n";
+        }
+        return bytes;
+    }
+
+    static std::string serviceExecutable() {
+        return bundlePath() +
+               "/Contents/PlugIns/MenuviaService.service/Contents/MacOS/MenuviaService";
+    }
+};
+
+TEST_F(CommandLineTest, HelpAndVersionPrintAndStartNothing) {
+    const auto before = stores();
+    const auto help = run(menuviaProExecutable(), {"--help"});
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_NE(help.output.find("--answers"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("DOCUMENT"), std::string::npos) << help.output;
+
+    const auto version = run(menuviaProExecutable(), {"--version"});
+    EXPECT_EQ(version.status, 0) << version.output;
+    EXPECT_EQ(version.output.rfind("MenuviaPro ", 0), 0U) << version.output;
+
+    // Neither seeded a store, started the service nor came to listen.
+    EXPECT_EQ(stores(), before);
+    EXPECT_TRUE(runningPids(testing::kServiceIdentifier).empty());
+    EXPECT_FALSE(findLog("MenuviaPro", "listening for requests").has_value());
+}
+
+TEST_F(CommandLineTest, AMistypedWordIsAnErrorNamingIt) {
+    const auto before = stores();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "--bogus"},
+        {{"--user-agent", "robot"}, "robot"},
+        {{"--answers"}, "--answers"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const auto outcome = run(menuviaProExecutable(), arguments);
+        EXPECT_EQ(outcome.status, 2) << named << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find(named), std::string::npos) << outcome.output;
+    }
+    EXPECT_EQ(stores(), before);
+
+    const auto service = run(serviceExecutable(), {"--bogus"});
+    EXPECT_EQ(service.status, 2) << service.output;
+    EXPECT_NE(service.output.find("--bogus"), std::string::npos) << service.output;
+}
+
+TEST_F(CommandLineTest, EveryProgramAndToolAnswersVersion) {
+    const std::string tools = MENUVIA_TOOLS_DIR;
+    const std::vector<std::pair<std::string, std::string>> programs = {
+        {serviceExecutable(), "MenuviaService "},
+        {tools + "/desktop", "desktop "},
+        {tools + "/services", "services "},
+        {tools + "/open", "open "},
+        {tools + "/sips", "sips "},
+        {tools + "/iconutil", "iconutil "},
+        {tools + "/say", "say "},
+        {tools + "/mv", "mv "},
+        {tools + "/rm", "rm "},
+    };
+    for (const auto& [program, name] : programs) {
+        const auto outcome = run(program, {"--version"});
+        EXPECT_EQ(outcome.status, 0) << program << ": " << outcome.output;
+        EXPECT_EQ(outcome.output.rfind(name, 0), 0U) << program << ": " << outcome.output;
+    }
+}
+
+}  // namespace
+}  // namespace menuvia
