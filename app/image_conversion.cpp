@@ -146,34 +146,42 @@ bool isImagePath(const std::string& path) {
     return !path.empty() && fileConformsToType(path, platform::types::kImage);
 }
 
-// Converts the selected images. Reading and encoding, the costly part, runs for all of them at
-// once on the processors; naming, writing and logging then follow the selection's order, so the
-// names ("name", "name 2"), the files and the log are those of a conversion one file after the
-// other. A source that is itself the output of an earlier one in the selection is read again
-// after that output is written, as it would have been.
+// Converts the selected images. Reading and encoding, the costly part, runs for several at once
+// on the processors; naming, writing and logging follow the selection's order, each as soon as
+// its image and those before it are done, so the names ("name", "name 2"), the files and the log
+// are those of a conversion one file after the other and only the work in flight is held. A
+// source that is itself the output of an earlier one in the selection is read again after that
+// output is written, as it would have been.
 std::size_t convertImages(const std::vector<std::string>& selected, const TargetFormat& target) {
-    std::vector<Encoded> encoded(selected.size());
-    platform::dispatchApply(selected.size(), [&](std::size_t index) {
-        if (isImagePath(selected[index])) {
-            encoded[index] = encodeSource(selected[index], target);
-        }
-    });
+    struct Item {
+        bool isImage = false;
+        Encoded encoded;
+    };
+    std::vector<Item> items(selected.size());
     std::size_t written = 0;
     std::set<std::string> outputs;
-    for (std::size_t index = 0; index < selected.size(); ++index) {
-        const auto& path = selected[index];
-        if (!isImagePath(path)) {
-            continue;
-        }
-        if (outputs.contains(path)) {
-            encoded[index] = encodeSource(path, target);
-        }
-        if (auto output = writeEncoded(path, target, std::move(encoded[index]))) {
-            outputs.insert(*output);
-            ++written;
-        }
-        encoded[index] = {};
-    }
+    platform::dispatchApplyInOrder(
+        selected.size(),
+        [&](std::size_t index) {
+            items[index].isImage = isImagePath(selected[index]);
+            if (items[index].isImage) {
+                items[index].encoded = encodeSource(selected[index], target);
+            }
+        },
+        [&](std::size_t index) {
+            Item item = std::move(items[index]);
+            const auto& path = selected[index];
+            if (!item.isImage) {
+                return;
+            }
+            if (outputs.contains(path)) {
+                item.encoded = encodeSource(path, target);
+            }
+            if (auto output = writeEncoded(path, target, std::move(item.encoded))) {
+                outputs.insert(*output);
+                ++written;
+            }
+        });
     return written;
 }
 

@@ -117,6 +117,12 @@ void dispatchGlobal(Block block);
 // job whose results go into slots of their own. Indexes are taken in order; what a block throws
 // is logged and the others go on.
 void dispatchApply(std::size_t count, const std::function<void(std::size_t index)>& block);
+// As dispatchApply, and then(index) follows each block in index order, one at a time, as soon as
+// block(index) and every earlier then have run: results are handed on while later pieces still
+// run. A piece starts only while fewer pieces than there are threads are started and not yet
+// handed on, so what waits stays bounded by the work in flight. Returns when every then has run.
+void dispatchApplyInOrder(std::size_t count, const std::function<void(std::size_t index)>& block,
+                          const std::function<void(std::size_t index)>& then);
 // Blocks the calling thread; uses the clock, so a manual clock does not wait.
 void sleepFor(Seconds duration);
 

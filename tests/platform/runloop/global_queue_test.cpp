@@ -108,5 +108,66 @@ TEST_F(RunLoopTest, ApplyRunsPiecesSideBySide) {
     EXPECT_EQ(metTheOther, (std::vector<int>{1, 1}));
 }
 
+// Each then follows its own piece, in index order, one at a time; a throwing then is logged and
+// the rest still run.
+TEST_F(RunLoopTest, ApplyInOrderHandsEachResultOnInIndexOrder) {
+    constexpr std::size_t kPieces = 64;
+    std::vector<int> ran(kPieces, 0);
+    std::vector<std::size_t> handedOn;
+    std::atomic<int> inThen{0};
+    bool overlapped = false;
+    platform::dispatchApplyInOrder(
+        kPieces, [&](std::size_t index) { ran[index] = 1; },
+        [&](std::size_t index) {
+            overlapped = overlapped || ++inThen > 1;
+            if (ran[index] != 1) {
+                ADD_FAILURE() << "then " << index << " before its piece";
+            }
+            handedOn.push_back(index);
+            --inThen;
+            if (index == 3) {
+                throw std::runtime_error("then three fails");
+            }
+        });
+    std::vector<std::size_t> expected(kPieces);
+    for (std::size_t i = 0; i < kPieces; ++i) {
+        expected[i] = i;
+    }
+    EXPECT_EQ(handedOn, expected);
+    EXPECT_FALSE(overlapped);
+    platform::dispatchApplyInOrder(
+        0, [](std::size_t) { FAIL() << "no piece to run"; },
+        [](std::size_t) { FAIL() << "nothing to hand on"; });
+}
+
+// The first result is handed on while the last piece still runs (it waits for that), and no
+// piece starts further ahead of the results handed on than there are threads.
+TEST_F(RunLoopTest, ApplyInOrderHandsResultsOnWhileLaterPiecesRun) {
+    const std::size_t threads = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t pieces = threads * 4;
+    std::atomic<std::size_t> handedOn{0};
+    std::atomic<std::size_t> furthestAhead{0};
+    bool lastSawTheFirst = false;
+    platform::dispatchApplyInOrder(
+        pieces,
+        [&](std::size_t index) {
+            const std::size_t ahead = index - std::min(index, handedOn.load());
+            std::size_t seen = furthestAhead.load();
+            while (ahead > seen && !furthestAhead.compare_exchange_weak(seen, ahead)) {
+            }
+            if (index + 1 == pieces) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (handedOn.load() == 0 && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
+                lastSawTheFirst = handedOn.load() > 0;
+            }
+        },
+        [&](std::size_t) { ++handedOn; });
+    EXPECT_TRUE(lastSawTheFirst) << "results waited for every piece";
+    EXPECT_LT(furthestAhead.load(), threads);
+    EXPECT_EQ(handedOn.load(), pieces);
+}
+
 }  // namespace
 }  // namespace menuvia::testing
