@@ -38,10 +38,12 @@ platform::Value loadDefaultPreferences() {
 }
 
 // A document the system hands over is open to the program, inside the sandbox too (that one
-// file), as when a person opens it with the application on the desktop.
+// file), as when a person opens it with the application on the desktop. One that cannot be
+// opened so (missing, a folder) was named in the log and goes no further.
 void openDocument(const std::string& path) {
-    platform::openDocumentToSandbox(path);
-    platform::ui::Application::shared().openFile(path);
+    if (platform::openDocumentToSandbox(path)) {
+        platform::ui::Application::shared().openFile(path);
+    }
 }
 
 // Documents opened with the application while it runs arrive as a message from the desktop.

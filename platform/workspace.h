@@ -136,7 +136,7 @@ class SharingService {
 
 // A document the person opened with this application: the sandbox opens that one item to the
 // process (a regular file, after links are resolved), never a folder and what lies below it.
-// False, opening nothing, for anything else.
+// False, opening nothing and saying why in the log ("no such file"...), for anything else.
 bool openDocumentToSandbox(const std::string& path);
 
 // Documents opened with this application while it runs. The open-documents message is taken

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/log.h"
@@ -47,8 +49,12 @@ bool openDocumentToSandbox(const std::string& path) {
         return false;
     }
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        log::info("opened document {} is no regular file; the sandbox opens nothing for it", path);
+    if (::stat(path.c_str(), &status) != 0) {
+        log::warning("cannot open {}: {}", path, std::system_category().message(errno));
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        log::warning("cannot open {}: it is no regular file", path);
         return false;
     }
     return startAccessing(path);

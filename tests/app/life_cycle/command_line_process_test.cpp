@@ -92,6 +92,15 @@ TEST_F(CommandLineTest, AMistypedWordIsAnErrorNamingIt) {
     EXPECT_NE(service.output.find("--bogus"), std::string::npos) << service.output;
 }
 
+TEST_F(CommandLineTest, AMissingDocumentIsNamedAsMissing) {
+    const std::string missing = home() + "/no such action.plist";
+    auto application = startMenuviaPro({missing});
+    ASSERT_TRUE(waitForLog("MenuviaPro", "cannot open " + missing + ": No such file"));
+    // Nothing went on to read it: no refusal by the sandbox, no failed read.
+    EXPECT_FALSE(findLog("MenuviaPro", "deny file-read").has_value());
+    EXPECT_FALSE(findLog("MenuviaPro", "cannot read the action file").has_value());
+}
+
 TEST_F(CommandLineTest, EveryProgramAndToolAnswersVersion) {
     const std::string tools = MENUVIA_TOOLS_DIR;
     const std::vector<std::pair<std::string, std::string>> programs = {
