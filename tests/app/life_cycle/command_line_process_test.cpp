@@ -23,8 +23,9 @@ struct Outcome {
     std::string output;  // standard output and error
 };
 
-Outcome run(const std::string& program, const std::vector<std::string>& arguments) {
-    testing::ChildProcess child(program, arguments);
+Outcome run(const std::string& program, const std::vector<std::string>& arguments,
+            const testing::ChildProcess::Environment& environment = {}) {
+    testing::ChildProcess child(program, arguments, environment);
     Outcome outcome;
     for (const auto& line : child.finish(kProcessTimeout)) {
         outcome.output += line + "\n";
@@ -99,6 +100,24 @@ TEST_F(CommandLineTest, AMissingDocumentIsNamedAsMissing) {
     // Nothing went on to read it: no refusal by the sandbox, no failed read.
     EXPECT_FALSE(findLog("MenuviaPro", "deny file-read").has_value());
     EXPECT_FALSE(findLog("MenuviaPro", "cannot read the action file").has_value());
+}
+
+// The person's tool says when what was asked cannot be done, instead of printing success.
+TEST_F(CommandLineTest, TheDesktopToolFailsClearly) {
+    const std::string desktop = std::string(MENUVIA_TOOLS_DIR) + "/desktop";
+    const std::string missing = home() + "/Pictures/none.png";
+    const auto select = run(desktop, {"select", missing});
+    EXPECT_EQ(select.status, 1) << select.output;
+    EXPECT_NE(select.output.find("cannot select " + missing + ": no such item"), std::string::npos)
+        << select.output;
+
+    for (const std::vector<std::string> command :
+         {std::vector<std::string>{"session"}, {"middle-click", "10", "10"}, {"trust"}}) {
+        const auto outcome = run(desktop, command, {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+        EXPECT_EQ(outcome.status, 1) << command.front() << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find("desktop: no session bus"), std::string::npos)
+            << outcome.output;
+    }
 }
 
 TEST_F(CommandLineTest, EveryProgramAndToolAnswersVersion) {

@@ -8,6 +8,7 @@
 
 #include "platform/desktop.h"
 #include "platform/input.h"
+#include "platform/notify.h"
 #include "platform/path.h"
 
 namespace platform::sim::desktop_tool {
@@ -95,9 +96,20 @@ int openWindow(const std::string& folder, const std::optional<Rect>& bounds) {
     return 0;
 }
 
+bool sessionBusReachable() {
+    return DistributedNotificationCenter::shared().connectedToBus();
+}
+
 int select(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return 0;
+    }
+    for (const auto& item : paths) {
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(item, error))) {
+            fmt::print(stderr, "desktop: cannot select {}: no such item\n", item);
+            return 1;
+        }
     }
     const auto folder = path::deletingLastComponent(path::standardized(paths.front()));
     std::vector<std::string> names;

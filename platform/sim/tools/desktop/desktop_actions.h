@@ -16,10 +16,13 @@ namespace platform::sim::desktop_tool {
 // MenuviaPro's bundle identifier: the program whose trust a person usually grants.
 inline constexpr const char* kMenuviaProIdentity = "cn.orvane.MenuviaPro";
 
+// Whether the session bus, over which the session's programs hear the person, answers.
+bool sessionBusReachable();
+
 // 0 on success, else the exit status (after a message on standard error).
 int openWindow(const std::string& folder, const std::optional<Rect>& bounds);
-// Selects the items, which lie in one folder: in its window (opened or raised) or, for the
-// Desktop folder, on the desktop.
+// Selects the items, which exist and lie in one folder: in its window (opened or raised) or,
+// for the Desktop folder, on the desktop.
 int select(const std::vector<std::string>& paths);
 int movePointer(Point to);
 // The centre of the Finder window showing the folder.

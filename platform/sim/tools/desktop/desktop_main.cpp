@@ -16,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Acts as the person at the simulated screen."};
     platform::sim::addVersionFlag(app, "desktop");
     app.require_subcommand(1);
-    int status = 0;
+    // The subcommand's work, run once the command line is read and the session bus is there.
+    std::function<int()> action;
 
     std::string folder;
     std::string bounds;
@@ -51,15 +53,17 @@ int main(int argc, char** argv) {
     open->add_option("folder", folder, "an absolute folder path")->required();
     open->add_option("--bounds", bounds, "the window's frame, \"{{x, y}, {w, h}}\"");
     open->callback([&] {
-        status = tool::openWindow(folder, bounds.empty()
-                                              ? std::nullopt
-                                              : std::optional(platform::rectFromString(bounds)));
+        action = [&] {
+            return tool::openWindow(folder, bounds.empty()
+                                                ? std::nullopt
+                                                : std::optional(platform::rectFromString(bounds)));
+        };
     });
 
     std::vector<std::string> paths;
     auto* select = app.add_subcommand("select", "select items of one folder in Finder");
     select->add_option("paths", paths, "absolute paths")->required();
-    select->callback([&] { status = tool::select(paths); });
+    select->callback([&] { action = [&] { return tool::select(paths); }; });
 
     std::vector<double> point;
     std::string windowFolder;
@@ -68,47 +72,63 @@ int main(int argc, char** argv) {
     move->add_option("--window", windowFolder, "the centre of the window showing this folder")
         ->excludes(coordinates);
     move->callback([&] {
-        if (!windowFolder.empty()) {
-            status = tool::movePointerToWindow(windowFolder);
-        } else if (auto at = pointOf(point)) {
-            status = tool::movePointer(*at);
-        } else {
-            status = 2;
+        action = [&] {
+            if (!windowFolder.empty()) {
+                return tool::movePointerToWindow(windowFolder);
+            }
+            if (auto at = pointOf(point)) {
+                return tool::movePointer(*at);
+            }
             fmt::print(stderr, "desktop: move-pointer X Y, or --window FOLDER\n");
-        }
+            return 2;
+        };
     });
 
     std::vector<double> clickPoint;
     auto* click = app.add_subcommand("middle-click", "press and release the middle button");
     click->add_option("point", clickPoint, "X Y (the pointer's position when absent)")->expected(2);
-    click->callback([&] { status = tool::middleClick(pointOf(clickPoint)); });
+    click->callback([&] { action = [&] { return tool::middleClick(pointOf(clickPoint)); }; });
 
     app.add_subcommand("three-finger-tap", "tap the trackpad with three fingers")->callback([&] {
-        status = tool::threeFingerTap();
+        action = [] { return tool::threeFingerTap(); };
     });
 
     std::string program = tool::kMenuviaProIdentity;
     auto* trust = app.add_subcommand("trust", "grant a program Accessibility trust");
     trust->add_option("program", program, "bundle identifier or executable path");
-    trust->callback([&] { status = tool::setTrust(program, true); });
+    trust->callback([&] { action = [&] { return tool::setTrust(program, true); }; });
     auto* untrust = app.add_subcommand("untrust", "revoke a program's Accessibility trust");
     untrust->add_option("program", program, "bundle identifier or executable path");
-    untrust->callback([&] { status = tool::setTrust(program, false); });
+    untrust->callback([&] { action = [&] { return tool::setTrust(program, false); }; });
 
     double volume = 0;
     auto* alert = app.add_subcommand("alert-volume", "set the system alert volume (0 to 1)");
     alert->add_option("volume", volume)->required();
-    alert->callback([&] { status = tool::setAlertVolume(volume); });
+    alert->callback([&] { action = [&] { return tool::setAlertVolume(volume); }; });
 
     std::size_t eventCount = 20;
     auto* session = app.add_subcommand("session", "print the session");
     session->add_option("--events", eventCount, "how many recorded events to print");
-    session->callback([&] { tool::printSession(eventCount); });
+    session->callback([&] {
+        action = [&] {
+            tool::printSession(eventCount);
+            return 0;
+        };
+    });
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error);
     }
-    return status;
+    // The session's programs are reached, and told of changes, over its bus only: without it
+    // nothing the person does here would arrive.
+    if (!tool::sessionBusReachable()) {
+        fmt::print(
+            stderr,
+            "desktop: no session bus; run it in MenuviaPro's D-Bus session (export "
+            "DBUS_SESSION_BUS_ADDRESS as that session prints it, or use dbus-run-session)\n");
+        return 1;
+    }
+    return action();
 }
