@@ -9,6 +9,7 @@
 #include "platform/sim/fs/hidden_list.h"
 #include "platform/sim/fs/platform_entries.h"
 #include "platform/sim/fs/posix.h"
+#include "platform/sim/fs/race_points.h"
 #include "platform/sim/fs/sandbox_check.h"
 
 namespace platform::sim::fs {
@@ -97,6 +98,7 @@ Status createDirectory(const std::string& path, bool withIntermediates) {
     if (!sim::fs::isUsablePath(path)) {
         return sim::fs::unusablePathError(path, "created");
     }
+    sim::fs::runBeforeCreateDirectory(path);
     if (!withIntermediates) {
         return makeOneDirectory(path, false);
     }

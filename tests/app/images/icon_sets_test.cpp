@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/sim/fs/race_points.h"
 #include "tests/app/images/image_command_fixture.h"
 #include "tests/app/images/image_sources.h"
 #include "tests/app/images/independent_readers.h"
@@ -240,34 +238,26 @@ TEST_F(IconSetTest, ALinkToAPictureOutsideTheGrantMakesNoIcons) {
     EXPECT_EQ(entriesOf(inHome("Private")), std::vector<std::string>{"secret.png"});
 }
 
-// Another program makes a folder under the set's name just as the command starts, at a moment
-// swept across the command's first milliseconds. After sips fails on the unreadable source, the
-// command removes only a folder it made itself: one that appeared after the name was chosen is
-// never taken over and removed.
+// Another program makes a folder under the set's name after the command chose the name and just
+// before it creates the folder. After sips fails on the unreadable source, the command removes
+// only a folder it made itself: the one that appeared is never taken over and removed.
 TEST_F(IconSetTest, AFailedSetRemovesOnlyTheFolderItMade) {
     const auto bad = putPicture("photo.png", Bytes{'n', 'o', 't'});
     const auto contested = pictures() + "/photo(Mac)";
     enterGrantedSandbox();
-    int stolen = 0;
-    for (int step = 0; step < 300 && stolen == 0; ++step) {
-        std::error_code ignored;
-        fsys::remove_all(contested, ignored);
-        bool made = false;
-        const auto start = std::chrono::steady_clock::now();
-        std::thread other([&] {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(10 * step));
-            made = fsys::create_directory(contested, ignored);
-            if (made) {
-                writeBytes(contested + "/mine.txt", Bytes{'m'});
-            }
-        });
-        app().executeAction(fileRequest("imageToIconSetForMac", bad));
-        other.join();
-        if (made && !fsys::exists(contested)) {
-            ++stolen;
+    bool made = false;
+    platform::sim::fs::setBeforeCreateDirectory([&](const std::string& path) {
+        if (path == contested && !made) {
+            made = fsys::create_directory(contested);
+            writeBytes(contested + "/mine.txt", Bytes{'m'});
         }
-    }
-    EXPECT_EQ(stolen, 0) << "a folder the command did not make was removed";
+    });
+    app().executeAction(fileRequest("imageToIconSetForMac", bad));
+    platform::sim::fs::setBeforeCreateDirectory({});
+    ASSERT_TRUE(made) << "the command never created the set's folder";
+    EXPECT_EQ(entriesOf(contested), std::vector<std::string>{"mine.txt"})
+        << "a folder the command did not make was filled or removed";
+    EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
 }
 
 }  // namespace
