@@ -33,9 +33,25 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
+// libjpeg asks for a temporary file when a progressive image needs more memory than it may
+// take, and its message then speaks of a backing store; the person reading the error is told
+// what it means.
+void describeMemoryLimit(j_common_ptr info, char* message) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    std::snprintf(message, JMSG_LENGTH_MAX,
+                  "the image is too large to read: %u x %u pixels stored progressively need more "
+                  "than the %ld MiB of memory a picture may take",
+                  decompress->image_width, decompress->image_height,
+                  kMaxDecoderMemory / (1024 * 1024));
+}
+
 [[noreturn]] void stop(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    manager->library.format_message(info, manager->message);
+    if (info->is_decompressor && manager->library.msg_code == JERR_NO_BACKING_STORE) {
+        describeMemoryLimit(info, manager->message);
+    } else {
+        manager->library.format_message(info, manager->message);
+    }
     std::longjmp(manager->jump, 1);
 }
 

@@ -156,6 +156,27 @@ TEST_P(JpegRoutes, FileCutInHalfIsTruncated) {
 INSTANTIATE_TEST_SUITE_P(Image, JpegRoutes, ::testing::ValuesIn(jpegCases()),
                          [](const auto& test) { return test.param.name; });
 
+// A progressive JPEG whose header claims the largest picture needs more memory for its
+// coefficients than a picture may take: the refusal says so in words a person understands,
+// not in the library's own ("Backing store not supported").
+TEST(JpegMemoryLimit, IsRefusedInPlainWords) {
+    const JpegLayout layout{.progressive = true};
+    Bytes file = jpegFromLibjpeg(samplesShowing(expectedPicture(false), layout), layout);
+    for (std::size_t i = 2; i + 9 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == 0xC2) {  // progressive start of frame
+            file[i + 5] = file[i + 7] = 0x40;          // 16384 x 16384
+            file[i + 6] = file[i + 8] = 0x00;
+            break;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(platform::decodeImage(file, &error));
+    EXPECT_NE(error.find("16384 x 16384 pixels"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the 512 MiB of memory"), std::string::npos) << error;
+    EXPECT_FALSE(platform::jpegFromImageData(file, {}, &error));
+    EXPECT_NE(error.find("too large to read"), std::string::npos) << error;
+}
+
 // The pattern in a bitmap whose rows are longer than its pixels, the padding filled with a
 // value no pixel of the pattern has in that place.
 Bitmap withPaddedRows(const Bitmap& packed) {
