@@ -12,8 +12,10 @@
 // While no prompt waits and an ordinary window is in front (the settings window), lines are
 // window commands (platform/ui/window_commands.h).
 // Lines are read on a thread of their own and handled on the main run loop, so the program
-// keeps running (notifications, timers) while a prompt waits. The end of the input cancels
-// what is open and everything shown later.
+// keeps running (notifications, timers) while a prompt waits. "quit", at any time, cancels what
+// is open and ends the application, as Ctrl-C does; so does the end of the input (Ctrl-D) when
+// the input is a terminal. The end of any other input cancels what is open and everything
+// shown later, and the program runs on.
 
 #include <iosfwd>
 #include <memory>
@@ -55,7 +57,10 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     bool hasWindowAtHand() const;
     // Prints the window once the run loop turns (after a closed prompt's completion ran).
     void showWindowLater();
-    void cancelEverything();
+    void cancelEverything(const std::string& why);
+    // The input ended: on a terminal the person left, so the program ends too.
+    void endOfInput();
+    void quit();
 
     int inputFd_;
     std::ostream& out_;
@@ -63,6 +68,7 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     std::vector<Prompt*> questions_;  // the current one first
     const Prompt* shownQuestion_ = nullptr;
     std::vector<std::string> selection_;  // paths gathered for a multiple selection
+    bool quitting_ = false;
 };
 
 }  // namespace platform::ui

@@ -125,7 +125,7 @@ TEST_F(WindowCommands, APersonAtTheTerminalSeesTheWindowAndTypesCommands) {
     // The read end stays open: the agent's reading thread may still be at its end of input.
     EXPECT_EQ(commonPathNames(), (std::vector<std::string>{"B", "C", "Work"}));
     EXPECT_NE(out.str().find("3 Common Path*"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("window commands:"), std::string::npos);
+    EXPECT_NE(out.str().find("window commands (quit ends the program):"), std::string::npos);
 }
 
 TEST_F(WindowCommands, MalformedWindowLinesAreRefused) {

@@ -13,6 +13,7 @@
 #include "accessory.h"
 #include "platform/runloop.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panels.h"
@@ -117,6 +118,10 @@ void TerminalUserAgent::answerPrompt(Prompt& prompt) {
     const bool blocks = prompt.presentation() == Presentation::Modal ||
                         prompt.presentation() == Presentation::PopUp;
     questions_.insert(blocks ? questions_.begin() : questions_.end(), &prompt);
+    if (quitting_) {
+        cancelEverything("(quitting) cancelled: ");
+        return;
+    }
     startReading();
     showCurrent();
     handleInput();
@@ -153,6 +158,9 @@ void TerminalUserAgent::startReading() {
             return;
         }
         input_->reading = true;
+    }
+    if (::isatty(inputFd_) == 1) {
+        say("(type quit, or press Ctrl-C, to end the program)\n");
     }
     const std::weak_ptr<TerminalUserAgent> agent = weak_from_this();
     const auto wake = [agent] {
@@ -203,36 +211,60 @@ void TerminalUserAgent::startReading() {
 }
 
 void TerminalUserAgent::handleInput() {
-    while (!questions_.empty() || hasWindowAtHand()) {
+    while (!quitting_) {
+        // Lines wait for a prompt or a window to answer, except "quit", which is taken at once.
+        const bool wanted = !questions_.empty() || hasWindowAtHand();
         std::optional<std::string> line;
         bool ended = false;
         {
             const std::lock_guard lock(input_->mutex);
-            if (!input_->lines.empty()) {
+            if (!input_->lines.empty() && (wanted || trimmed(input_->lines.front()) == "quit")) {
                 line = std::move(input_->lines.front());
                 input_->lines.pop_front();
             }
-            ended = input_->ended;
+            ended = input_->ended && input_->lines.empty();
         }
         if (!line) {
             if (ended) {
-                cancelEverything();
+                endOfInput();
             }
             return;
         }
-        if (questions_.empty()) {
-            answerWindowLine(trimmed(*line));
-            continue;
+        const std::string text = trimmed(*line);
+        if (text == "quit") {
+            quit();
+        } else if (questions_.empty()) {
+            answerWindowLine(text);
+        } else {
+            answerLine(*questions_.front(), text);
+            showCurrent();
         }
-        answerLine(*questions_.front(), trimmed(*line));
-        showCurrent();
     }
 }
 
-void TerminalUserAgent::cancelEverything() {
+void TerminalUserAgent::endOfInput() {
+    if (::isatty(inputFd_) == 1) {
+        quit();
+    } else {
+        cancelEverything("(no more input) cancelled: ");
+    }
+}
+
+void TerminalUserAgent::quit() {
+    if (quitting_) {
+        return;
+    }
+    quitting_ = true;
+    say("\nquitting\n");
+    cancelEverything("(quitting) cancelled: ");
+    // From the run loop: the cancelled prompts' modal runs end first.
+    RunLoop::main().post([] { Application::shared().terminate(); });
+}
+
+void TerminalUserAgent::cancelEverything(const std::string& why) {
     while (!questions_.empty()) {
         Prompt* prompt = questions_.front();
-        say("\n(no more input) cancelled: " + prompt->describe() + "\n");
+        say("\n" + why + prompt->describe() + "\n");
         prompt->dismiss();
         if (!questions_.empty() && questions_.front() == prompt) {
             questions_.erase(questions_.begin());

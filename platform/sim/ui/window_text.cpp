@@ -121,8 +121,8 @@ Window* frontOrdinaryWindow() {
 }
 
 std::string windowCommandHint() {
-    return "window commands: tab NAME, switch TITLE, click TITLE, add, remove ROW, select ROW, "
-           "toggle ROW [COLUMN], rename ROW TEXT, move ROW TO, show: ";
+    return "window commands (quit ends the program): tab NAME, switch TITLE, click TITLE, add, "
+           "remove ROW, select ROW, toggle ROW [COLUMN], rename ROW TEXT, move ROW TO, show: ";
 }
 
 }  // namespace platform::ui

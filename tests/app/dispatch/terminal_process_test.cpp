@@ -151,5 +151,29 @@ INSTANTIATE_TEST_SUITE_P(Answers, TerminalTipTest,
                                                "CancelWithTheBoxTicked", {"s", "2"}, false, false}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// The person leaves by typing quit, or by ending the terminal's input, while a prompt waits: it
+// is cancelled and the program ends by itself, as it does on Ctrl-C (the service told to go).
+class TerminalLeavingTest : public TerminalProcessTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalLeavingTest, TheProgramEndsAndSaysSo) {
+    const bool typesQuit = std::string(GetParam()) == "quit";
+    startInTerminal({});
+    ASSERT_TRUE(readUntil("type quit, or press Ctrl-C, to end the program")) << output();
+    ASSERT_TRUE(readUntil("Don't remind me next time")) << output();
+    ASSERT_TRUE(readUntil("c cancels: ")) << output();
+    ASSERT_TRUE(typesQuit ? terminal_->type("quit") : terminal_->endInput());
+    EXPECT_EQ(terminal_->waitForExit(testing::kProcessTimeout), 0) << output();
+    EXPECT_NE(output().find("(quitting) cancelled: alert"), std::string::npos) << output();
+    EXPECT_FALSE(standardValue(kTipSuppressionKey).boolValue());
+    EXPECT_TRUE(eventually([] { return runningPids(testing::kServiceIdentifier).empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalLeavingTest, ::testing::Values("quit", "end-of-input"),
+                         [](const auto& tested) {
+                             return std::string(tested.param) == "quit" ? std::string("Quit")
+                                                                        : std::string("CtrlD");
+                         });
+
 }  // namespace
 }  // namespace menuvia

@@ -68,6 +68,25 @@ bool PseudoTerminal::type(const std::string& line) {
     return ::write(terminal_, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
 }
 
+bool PseudoTerminal::endInput() {
+    const char endOfFile = '\x04';
+    return ::write(terminal_, &endOfFile, 1) == 1;
+}
+
+int PseudoTerminal::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+            child_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        // Drains the terminal so the program never blocks on a full one.
+        readUntilAny({}, std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
 int PseudoTerminal::finish() {
     ::kill(child_, SIGTERM);
     int status = -1;

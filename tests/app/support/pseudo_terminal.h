@@ -28,6 +28,11 @@ class PseudoTerminal {
     }
     // Types the line and Return.
     bool type(const std::string& line);
+    // Ctrl-D at the start of a line: the end of the terminal's input.
+    bool endInput();
+    // Waits for the program to end by itself, reading what it prints meanwhile; its exit status,
+    // or -1 when it still runs after timeout (or was ended by a signal).
+    int waitForExit(std::chrono::milliseconds timeout);
     const std::string& output() const { return output_; }
     void clear() { output_.clear(); }
     // Ends the program as its terminal's window closing would; its exit status, or -1.
