@@ -3,13 +3,11 @@
 // of the services program, the relaunch when the machine goes to sleep and the message that ends
 // the services program when the application terminates.
 
-#include <cmath>
-#include <limits>
-
 #include "app/access/grant_keeper_persist.h"
 #include "app/app_delegate.h"
 #include "app/constants.h"
 #include "app/updater.h"
+#include "app/util/alert_volume.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/folders.h"
@@ -136,9 +134,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             distribute_notif(notification);
         });
     }
-    const auto reading = platform::readAlertVolume();
-    savedAlertVolume =
-        reading.status == 0 ? reading.volume : std::numeric_limits<double>::quiet_NaN();
+    savedAlertVolume = alertVolume();
 }
 
 void AppDelegate::observeGroupNotifications() {

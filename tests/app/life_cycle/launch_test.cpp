@@ -190,9 +190,11 @@ TEST_F(LaunchTest, LaunchingNotesTheUsersOwnFoldersAndTheAlertVolume) {
     EXPECT_FLOAT_EQ(static_cast<float>(launched.savedAlertVolume), 0.25F);
 }
 
-TEST_F(LaunchTest, AnAlertVolumeThatCannotBeReadIsNoted) {
+TEST_F(LaunchTest, AnAlertVolumeThatCannotBeReadIsNotedAndLogged) {
     platform::desktop::setAlertVolumeReadFailure(-50);
+    platform::log::Capture log;
     EXPECT_TRUE(std::isnan(launch().savedAlertVolume));
+    EXPECT_TRUE(log.contains("Getting alert volume got error -50"));
 }
 
 TEST_F(LaunchTest, TerminationTellsTheServicesProgramToExitOnce) {
