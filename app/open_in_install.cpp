@@ -38,6 +38,13 @@ bool copyToolScript(const std::string& resource, const std::string& folder) {
     return written.ok();
 }
 
+// The folder may be reached through a link (the panel answers with the path as it was
+// walked): what counts is the folder both paths lead to.
+bool isSameFolder(const std::string& chosen, const std::string& folder) {
+    return platform::fs::resolvingSymbolicLinks(chosen) ==
+           platform::fs::resolvingSymbolicLinks(folder);
+}
+
 }  // namespace
 
 void AppDelegate::installToolScript() {
@@ -65,11 +72,14 @@ void AppDelegate::installToolScript() {
         }
         const auto shown = weakPanel.lock();
         const auto chosen = shown ? shown->url() : std::nullopt;
-        const bool sameFolder =
-            chosen && platform::path::standardized(*chosen) == platform::path::standardized(folder);
+        const bool sameFolder = chosen && isSameFolder(*chosen, folder);
         if (sameFolder && copyToolScript(resource, folder)) {
             standardDefaults.remove(kLastPanelFolderKey);
             return;
+        }
+        if (!sameFolder) {
+            platform::log::warning("installing {}: \"{}\" is not the folder {}; asking again",
+                                   kToolScriptName, chosen.value_or(""), folder);
         }
         platform::RunLoop::main().post([this] { installToolScript(); });
     });

@@ -55,6 +55,17 @@ TEST_F(InstallToolScriptTest, AnotherFolderBringsThePanelBackUntilTheScriptsFold
     EXPECT_FALSE(platform::Defaults::standard().contains("NSNavLastRootDirectory"));
 }
 
+TEST_F(InstallToolScriptTest, TheScriptsFolderChosenThroughALinkIsTheScriptsFolder) {
+    const auto link = fs::path(makeFolder("Links")) / "Scripts link";
+    fs::create_directory_symlink(scripts_, link);
+    user().expectOpenPanel(kPanelMessage).choose(link.string());
+    app().installToolScript();
+    drain();
+    EXPECT_TRUE(agentSatisfied(user())) << "no second panel";
+    EXPECT_EQ(readText(installed()), bundled());
+    EXPECT_FALSE(platform::Defaults::standard().contains("NSNavLastRootDirectory"));
+}
+
 TEST_F(InstallToolScriptTest, CancelEndsTheInstallationWithNothingCopied) {
     user().expectOpenPanel(kPanelMessage).cancel();
     app().installToolScript();
