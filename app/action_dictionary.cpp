@@ -118,6 +118,10 @@ std::vector<std::string> urlsOfFileUrlList(std::string_view list) {
     return urls;
 }
 
+bool isFileUrlList(std::string_view list) {
+    return checkedUrlList(list).has_value();
+}
+
 std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls) {
     std::vector<std::string> paths;
     paths.reserve(urls.size());

@@ -23,6 +23,9 @@ std::vector<std::string> pathsOfFileUrlList(std::string_view list);
 // so an item can be handed on to another program by its identity. A piece that is no URL gives
 // an empty text.
 std::vector<std::string> urlsOfFileUrlList(std::string_view list);
+// Whether every piece of the list is a file URL, as withCheckedPaths requires of the lists it
+// lets through.
+bool isFileUrlList(std::string_view list);
 // The POSIX path of each URL text, as pathsOfFileUrlList gives them.
 std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls);
 

@@ -1,5 +1,8 @@
 #include "app/finder_paste.h"
 
+#include <algorithm>
+
+#include "app/action_dictionary.h"
 #include "app/util/accessibility_alert.h"
 #include "app/util/synthetic_input.h"
 #include "platform/input.h"
@@ -29,6 +32,15 @@ std::vector<std::string> itemsStillPresent(const std::vector<std::string>& paths
         }
     }
     return present;
+}
+
+bool hasItemsToPaste(std::string_view fileUrlList) {
+    if (!isFileUrlList(fileUrlList)) {
+        return false;
+    }
+    const auto paths = pathsOfFileUrlList(fileUrlList);
+    return std::any_of(paths.begin(), paths.end(),
+                       [](const std::string& path) { return !path.empty(); });
 }
 
 void pasteItemsInFinder(const std::vector<std::string>& paths, bool isCopy) {

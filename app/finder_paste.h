@@ -19,6 +19,10 @@ bool mayDriveFinder();
 std::vector<std::string> itemsStillPresent(const std::vector<std::string>& paths,
                                            std::string_view command);
 
+// Whether a paste of the file-URL list could move anything: every piece is a file URL and at
+// least one still names an item. A list without that can never be pasted.
+bool hasItemsToPaste(std::string_view fileUrlList);
+
 // Puts the items on the general pasteboard as file URLs, in order, and posts Finder's paste to
 // its front window: Command-V copies them there, Command-Option-V moves them.
 void pasteItemsInFinder(const std::vector<std::string>& paths, bool isCopy);

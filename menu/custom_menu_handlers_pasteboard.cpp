@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/finder_paste.h"
 #include "menu/custom_menu.h"
 #include "menu/custom_menu_handler_support.h"
 #include "platform/defaults.h"
@@ -16,10 +17,12 @@ namespace {
 
 constexpr const char* kPendingCutKey = "filesUrlOfCutting";
 
-// Takes the pending cut for the paste and puts it back when the paste did not run (no
-// Accessibility permission, access refused): the cut items, hidden when cutting hides them,
-// can then still be pasted. A paste that ran put the items on the general pasteboard for
-// Finder; that is how it is told from one that did not.
+// Takes the pending cut for the paste and puts it back when the paste did not run although
+// there was something to paste (no Accessibility permission, access refused): the cut items,
+// hidden when cutting hides them, can then still be pasted. A cut that names nothing left to
+// paste is dropped, or every later menu would offer a Paste that does nothing. A paste that
+// ran put the items on the general pasteboard for Finder; that is how it is told from one that
+// did not.
 void pasteCut(platform::Value action, const char* handler) {
     auto& group = menu_handlers::groupDefaults();
     const auto cut = group.string(kPendingCutKey);
@@ -32,10 +35,16 @@ void pasteCut(platform::Value action, const char* handler) {
     auto pasteboard = platform::Pasteboard::general();
     const auto changeCount = pasteboard.changeCount();
     menu_handlers::execute(action);
-    if (pasteboard.changeCount() == changeCount && !group.contains(kPendingCutKey)) {
-        platform::log::info("{}: the paste did not run; the cut stays pending", handler);
-        group.set(kPendingCutKey, *cut);
+    if (pasteboard.changeCount() != changeCount || group.contains(kPendingCutKey)) {
+        return;
     }
+    if (!hasItemsToPaste(*cut)) {
+        platform::log::warning("{}: the cut names nothing that can be pasted; it is dropped",
+                               handler);
+        return;
+    }
+    platform::log::info("{}: the paste did not run; the cut stays pending", handler);
+    group.set(kPendingCutKey, *cut);
 }
 
 void putTextOnPasteboard(const std::string& text) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/desktop.h"
 #include "platform/pasteboard.h"
+#include "tests/app/send_files/finder_paste_checks.h"
 #include "tests/menu/handlers/handler_fixture.h"
 
 namespace menuvia::testing {
@@ -51,6 +53,29 @@ TEST_F(HandlerPasteTest, APasteThatCouldNotRunLeavesTheCutPending) {
     user().expectAlert("Warm reminder").press("OK");
     choose(&CustomMenu::pasteSelectedFiles);
     EXPECT_EQ(group().string(kCutKey), cut_);
+}
+
+TEST_F(HandlerPasteTest, ACutThatCanNeverBePastedIsDropped) {
+    // The real command, allowed to drive Finder: it stops only because nothing can be pasted.
+    trustAccessibility(true);
+    const std::string gone = writeFile("Gone/c.txt");
+    const std::string goneCut = fileUrlList({gone}, true);
+    std::filesystem::remove(gone);
+    struct Case {
+        const char* name;
+        std::string cut;
+    };
+    const std::vector<Case> cases = {
+        {"every cut item deleted", goneCut},
+        {"no file URLs", "/Cut/a.txt|notes"},
+        {"one piece no file URL", cut_ + "|notes"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        group().set(kCutKey, each.cut);
+        choose(&CustomMenu::pasteSelectedFiles);
+        EXPECT_FALSE(group().contains(kCutKey)) << "no Paste is offered for it any more";
+    }
 }
 
 TEST_F(HandlerPasteTest, NoPendingCutSendsNothing) {
