@@ -1,10 +1,13 @@
 #include "menu/custom_menu_handler_support.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/app_delegate.h"
+#include "app/util/global.h"
 #include "menu/custom_menu.h"
 #include "platform/log.h"
-
-#include <utility>
+#include "platform/types.h"
 
 namespace menuvia::menu_handlers {
 namespace {
@@ -53,6 +56,18 @@ std::optional<std::string> firstPath(std::string_view handler) {
         return std::nullopt;
     }
     return CustomMenu::selectedPaths.front();
+}
+
+std::optional<std::string> firstImagePath(std::string_view handler) {
+    const auto& paths = CustomMenu::selectedPaths;
+    const auto image = std::find_if(paths.begin(), paths.end(), [](const std::string& path) {
+        return Global::validateFileType(path, platform::types::kImage);
+    });
+    if (image == paths.end()) {
+        platform::log::warning("{}: the menu was opened for no picture; nothing done", handler);
+        return std::nullopt;
+    }
+    return *image;
 }
 
 std::optional<std::string> textOfRecordAtTag(const platform::Value& list, std::int64_t tag,

@@ -44,6 +44,10 @@ platform::Defaults& groupDefaults();
 // The first path of the pop-up; nothing (logged) when the pop-up had none.
 std::optional<std::string> firstPath(std::string_view handler);
 
+// The first path of the pop-up that names a picture (by its extension, as the menu decided to
+// offer the picture items); nothing (logged) when none does.
+std::optional<std::string> firstImagePath(std::string_view handler);
+
 // The text under key of the record at index tag of the list; nothing (logged) for a tag past
 // the end, a record that is no dictionary or a value that is no text.
 std::optional<std::string> textOfRecordAtTag(const platform::Value& list, std::int64_t tag,

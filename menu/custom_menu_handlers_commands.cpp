@@ -19,6 +19,16 @@ void executeWithFirstPath(const char* name, const char* key) {
     }
 }
 
+// The picture items are offered when a picture is among the items; the command makes icons of
+// one picture, so it gets the first picture, whatever stands before it.
+void executeWithFirstImage(const char* name) {
+    if (const auto path = menu_handlers::firstImagePath(name)) {
+        auto action = menu_handlers::actionNamed(name);
+        action.set("File", *path);
+        execute(action);
+    }
+}
+
 void executeWithTag(platform::Value action, const platform::ui::UiObject& sender) {
     action.set("Tag", sender.tag());
     execute(action);
@@ -75,15 +85,15 @@ void CustomMenu::addToCommonPath(platform::ui::UiObject& /*sender*/) {
 }
 
 void CustomMenu::imageToIconSetForMac(platform::ui::UiObject& /*sender*/) {
-    executeWithFirstPath("imageToIconSetForMac", "File");
+    executeWithFirstImage("imageToIconSetForMac");
 }
 
 void CustomMenu::imageToIcnsForMac(platform::ui::UiObject& /*sender*/) {
-    executeWithFirstPath("imageToIcnsForMac", "File");
+    executeWithFirstImage("imageToIcnsForMac");
 }
 
 void CustomMenu::imageToIconSetForiOS(platform::ui::UiObject& /*sender*/) {
-    executeWithFirstPath("imageToIconSetForiOS", "File");
+    executeWithFirstImage("imageToIconSetForiOS");
 }
 
 void CustomMenu::hiddenSelectedFiles(platform::ui::UiObject& /*sender*/) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/menu/handlers/handler_fixture.h"
@@ -72,6 +73,37 @@ TEST_F(HandlerDispatchTest, EachHandlerSendsExactlyTheDictionaryItsCommandNeeds)
         const auto sent = choose(each.handler, each.tag);
         ASSERT_EQ(sent.size(), 1U) << each.expected.describe();
         EXPECT_EQ(sent[0], each.expected);
+    }
+}
+
+TEST_F(HandlerDispatchTest, TheIconItemsSendTheFirstPictureOfTheSelection) {
+    const std::string text = writeFile("Mixed/notes.txt");
+    const std::string folder = makeFolder("Mixed/Folder");
+    const std::string picture = writeFile("Mixed/picture.png");
+    struct Case {
+        std::vector<std::string> selection;
+        std::string picture;  // empty: no picture, nothing sent
+    };
+    const std::vector<Case> cases = {
+        {{text, picture, first_}, picture},
+        {{folder, text, second_, picture}, second_},
+        {{text, folder}, ""},
+    };
+    const std::pair<Handler, const char*> handlers[] = {
+        {&CustomMenu::imageToIconSetForMac, "imageToIconSetForMac"},
+        {&CustomMenu::imageToIcnsForMac, "imageToIcnsForMac"},
+        {&CustomMenu::imageToIconSetForiOS, "imageToIconSetForiOS"}};
+    for (const auto& each : cases) {
+        popUpOver(each.selection);
+        for (const auto& [handler, name] : handlers) {
+            const auto sent = choose(handler);
+            if (each.picture.empty()) {
+                EXPECT_TRUE(sent.empty()) << name << " with no picture";
+                continue;
+            }
+            ASSERT_EQ(sent.size(), 1U) << name;
+            EXPECT_EQ(sent[0], Value(Dictionary{{"Action", name}, {"File", each.picture}}));
+        }
     }
 }
 
