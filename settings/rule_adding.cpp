@@ -11,6 +11,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/table_view.h"
@@ -18,6 +19,7 @@
 #include "settings/rule_lists_records.h"
 #include "settings/settings_view_controller.h"
 #include "settings/settings_view_paths.h"
+#include "settings/template_files.h"
 #include "settings/template_folders.h"
 
 namespace menuvia {
@@ -64,11 +66,24 @@ std::pair<std::string, std::string> splitExtension(const std::string& name) {
 
 // Copies the chosen template into the folder under its own name. The copy is made beside the
 // destination first and renamed over it, so a failed copy leaves an older template whole. A
-// chosen file that is the destination itself is already in place.
-bool installTemplate(const std::string& chosen, const std::string& folder) {
-    const auto destination = pathInsideFolder(folder, fileName(chosen));
+// chosen file that is the destination itself is already in place. A name that a record uses
+// for its icon is refused, or the template would stand in for that icon; so is a name that is
+// not UTF-8, which the store would keep otherwise than the file.
+bool installTemplate(const std::string& chosen, const std::string& folder,
+                     const platform::Array& list) {
+    const std::string name = fileName(chosen);
+    const auto destination = pathInsideFolder(folder, name);
     if (!destination) {
         platform::log::warning("template \"{}\" not added: its name leaves the folder", chosen);
+        return false;
+    }
+    if (!platform::isValidUtf8(name)) {
+        platform::log::warning("template \"{}\" not added: its name is not UTF-8", chosen);
+        return false;
+    }
+    if (isIconName(list, name)) {
+        platform::log::warning("template \"{}\" not added: \"{}\" is the icon of a template",
+                               chosen, name);
         return false;
     }
     if (platform::fs::resolvingSymbolicLinks(chosen) ==
@@ -168,7 +183,7 @@ void SettingsViewController::addChosen(RuleKind kind, const std::vector<std::str
         const std::string name = fileName(path);
         switch (kind) {
             case RuleKind::CreateNewFile:
-                if (installTemplate(path, folder)) {
+                if (installTemplate(path, folder, list)) {
                     const auto [title, extension] = splitExtension(name);
                     list.push_back(CreateNewFileRule::added(title, extension));
                 }

@@ -7,13 +7,14 @@
 
 #include "app/app_delegate.h"
 #include "platform/defaults.h"
-#include "platform/fs.h"
 #include "platform/log.h"
+#include "platform/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "settings/rule_lists_records.h"
 #include "settings/settings_view_controller.h"
+#include "settings/template_files.h"
 #include "settings/template_folders.h"
 
 namespace menuvia {
@@ -24,40 +25,6 @@ constexpr const char* kStringPboardType = "NSStringPboardType";
 platform::ui::ControlState stateOf(const platform::ui::UiObject& sender) {
     const auto* button = dynamic_cast<const platform::ui::Button*>(&sender);
     return button != nullptr ? button->state() : platform::ui::ControlState::Off;
-}
-
-// Whether another record than the one at skip names the same template file.
-bool templateSharedWithOthers(const platform::Array& list, std::size_t skip,
-                              const std::string& fileName) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i != skip && list[i].isDictionary() &&
-            CreateNewFileRule(list[i]).templateFileName() == fileName) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Moves the template of a create-new-file record to its new title. False (and one log line)
-// when the move cannot be made: the record must then keep its title.
-bool moveTemplate(const CreateNewFileRule& rule, const std::string& newTitle) {
-    if (!rule.hasTemplateFile() || newTitle == rule.displayName()) {
-        return true;
-    }
-    const std::string folder = templateFolderPath(kCreateNewFileFolder);
-    const auto from = pathInsideFolder(folder, rule.templateFileName());
-    const auto to = pathInsideFolder(folder, newTitle + "." + rule.extension());
-    if (!from || !to) {
-        platform::log::warning("template \"{}\" not renamed: the name leaves its folder",
-                               rule.templateFileName());
-        return false;
-    }
-    if (const auto moved = platform::fs::move(*from, *to); !moved) {
-        platform::log::warning("template \"{}\" not renamed: {}", rule.templateFileName(),
-                               moved.error().message);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -153,16 +120,16 @@ void SettingsViewController::rename(RuleKind kind, std::int64_t row, const std::
     switch (kind) {
         case RuleKind::CreateNewFile: {
             // The title names the template file: it must stay one plain name in its folder,
-            // and the file must follow it before the record does.
-            const CreateNewFileRule rule(*record);
-            if (!isValidTemplateTitle(title)) {
+            // the same bytes in the store as on disk, and the file must follow it before the
+            // record does.
+            if (!isValidTemplateTitle(title) || !platform::isValidUtf8(title)) {
                 platform::log::warning("template title refused: \"{}\"", title);
                 if (parts(kind).tableView != nullptr) {
                     parts(kind).tableView->reloadData();
                 }
                 return;
             }
-            if (!moveTemplate(rule, title)) {
+            if (!renameTemplate(parts(kind).workingList, static_cast<std::size_t>(row), title)) {
                 if (parts(kind).tableView != nullptr) {
                     parts(kind).tableView->reloadData();
                 }
@@ -217,19 +184,8 @@ void SettingsViewController::remove(RuleKind kind) {
     standard.set(ruleListInfo(kind).key, platform::Value(list));
     standard.synchronize();
     table->reloadData();
-    if (kind == RuleKind::CreateNewFile && removed.isDictionary()) {
-        const CreateNewFileRule rule(removed);
-        const std::string fileName = rule.templateFileName();
-        // Two records may name one file: it goes with the last of them.
-        if (rule.hasTemplateFile() && !templateSharedWithOthers(list, list.size(), fileName)) {
-            if (const auto path =
-                    pathInsideFolder(templateFolderPath(kCreateNewFileFolder), fileName)) {
-                (void)platform::fs::remove(*path);
-            } else {
-                platform::log::warning("template \"{}\" kept: the name leaves its folder",
-                                       fileName);
-            }
-        }
+    if (kind == RuleKind::CreateNewFile) {
+        removeTemplateOf(removed, list);
     }
     if (row > 0) {
         table->selectRowIndexes({row - 1});

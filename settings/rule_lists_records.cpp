@@ -31,7 +31,12 @@ bool isServiceAction(const std::string& action) {
 }
 
 std::string CreateNewFileRule::templateFileName() const {
-    return displayName() + "." + extension();
+    return templateFileName(displayName(), extension());
+}
+
+std::string CreateNewFileRule::templateFileName(const std::string& displayName,
+                                                const std::string& extension) {
+    return extension.empty() ? displayName : displayName + "." + extension;
 }
 
 platform::Value CreateNewFileRule::added(const std::string& displayName,

@@ -41,8 +41,12 @@ class CreateNewFileRule : public RuleRecord {
     // Shown at the menu's top level instead of inside "Create New File".
     bool enableMainMenu() const { return flag("enableMainMenu"); }
     bool hasTemplateFile() const { return !extension().empty(); }
-    // displayName + "." + extension.
+    // displayName + "." + extension. A record without extension uses no template, but one added
+    // from a file without extension has that file in the folder under its bare title.
     std::string templateFileName() const;
+    // The template file name a record of that title and extension has.
+    static std::string templateFileName(const std::string& displayName,
+                                        const std::string& extension);
 
     // A template file the user added: "enable" and "modified" as the string "1".
     static platform::Value added(const std::string& displayName, const std::string& extension);

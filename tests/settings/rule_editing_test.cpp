@@ -157,15 +157,86 @@ TEST_F(RuleEditing, ATemplateTitleThatCannotNameAFileOrWhoseMoveFailsIsRefused) 
           std::string("nul\0byte", 8), std::string(), std::string("Taken")}) {
         rename("NewFileDisplayName", 0, title);
     }
-    rename("NewFileDisplayName", 1, "Back");  // its template is missing
+    rename("NewFileDisplayName", 1, "Taken");  // its template is missing, the name is not free
     EXPECT_EQ(working(RuleKind::CreateNewFile), before);
     EXPECT_EQ(contentsOf(templateFolder() + "/Report.txt"), "report");
     EXPECT_EQ(contentsOf(templateFolder() + "/Taken.txt"), "taken");
     EXPECT_FALSE(fs::exists(fs::path(templateFolder()).parent_path() / "Escape.txt"));
-    // Newlines and bytes that are no UTF-8 make file names like any other text.
-    const std::string odd = "Line\nbreak \xff";
+    // Newlines and non-ASCII text make file names like any other text.
+    const std::string odd = "Line\nbreak \u00e9";
     rename("NewFileDisplayName", 0, odd);
     EXPECT_EQ(contentsOf(templateFolder() + "/" + odd + ".txt"), "report");
+}
+
+TEST_F(RuleEditing, ATemplateTitleThatIsNotUtf8IsRefused) {
+    openWith(RuleKind::CreateNewFile, {newFile("Report", "txt")});
+    std::ofstream(templateFolder() + "/Report.txt") << "report";
+    const platform::Array before = working(RuleKind::CreateNewFile);
+    const std::string latin1 = "Caf\xe9";
+    rename("NewFileDisplayName", 0, latin1);
+    EXPECT_EQ(working(RuleKind::CreateNewFile), before);
+    EXPECT_EQ(stored(RuleKind::CreateNewFile), before);
+    EXPECT_EQ(contentsOf(templateFolder() + "/Report.txt"), "report");
+    EXPECT_FALSE(fs::exists(templateFolder() + "/" + latin1 + ".txt"));
+    EXPECT_EQ(cell<ui::TextField>(RuleKind::CreateNewFile, "NewFileDisplayName", 0)->stringValue(),
+              "Report");
+}
+
+TEST_F(RuleEditing, ATemplateWhoseFileIsMissingTakesAFreeTitle) {
+    openWith(RuleKind::CreateNewFile, {newFile("Gone", "txt")});
+    rename("NewFileDisplayName", 0, "Back");
+    EXPECT_EQ(working(RuleKind::CreateNewFile)[0]["displayName"], Value("Back"));
+    EXPECT_EQ(names(published(RuleKind::CreateNewFile)), std::vector<std::string>{"Back"});
+    EXPECT_FALSE(fs::exists(templateFolder() + "/Back.txt")) << "nothing to move";
+}
+
+TEST_F(RuleEditing, RenamingASharedTemplateCopiesItAndLeavesTheOriginalToTheOtherRecord) {
+    openWith(RuleKind::CreateNewFile, {newFile("Report", "txt"), newFile("Report", "txt")});
+    std::ofstream(templateFolder() + "/Report.txt") << "report";
+    rename("NewFileDisplayName", 0, "Summary");
+    EXPECT_EQ(contentsOf(templateFolder() + "/Summary.txt"), "report");
+    EXPECT_EQ(contentsOf(templateFolder() + "/Report.txt"), "report");
+    // The other record's file is its own now: a rename moves it.
+    rename("NewFileDisplayName", 1, "Minutes");
+    EXPECT_EQ(names(working(RuleKind::CreateNewFile)),
+              (std::vector<std::string>{"Summary", "Minutes"}));
+    EXPECT_EQ(contentsOf(templateFolder() + "/Minutes.txt"), "report");
+    EXPECT_FALSE(fs::exists(templateFolder() + "/Report.txt"));
+}
+
+TEST_F(RuleEditing, ATemplateNamedLikeAnIconNeitherReplacesNorTakesTheIcon) {
+    // The second record comes from before: its name was let in then.
+    openWith(RuleKind::CreateNewFile, {newFile("Notes", "md"), newFile("md", "png")});
+    std::ofstream(templateFolder() + "/md.png") << "icon";
+    const std::string lookalike = writeFile("Pictures/md.png", "picture");
+    user().expectOpenPanel().choose(lookalike);
+    click("addCreateNewFileRule:");
+    drain();
+    EXPECT_EQ(names(working(RuleKind::CreateNewFile)), (std::vector<std::string>{"Notes", "md"}));
+    EXPECT_EQ(contentsOf(templateFolder() + "/md.png"), "icon");
+    table(RuleKind::CreateNewFile).clickRow(1);
+    click("removeCreateNewFileRule:");
+    EXPECT_EQ(names(working(RuleKind::CreateNewFile)), std::vector<std::string>{"Notes"});
+    EXPECT_EQ(contentsOf(templateFolder() + "/md.png"), "icon");
+}
+
+TEST_F(RuleEditing, ATemplateWithoutExtensionGoesWithItsLastRecord) {
+    openWith(RuleKind::CreateNewFile, {});
+    const std::string makefile = writeFile("Templates/Makefile", "all:");
+    for (int i = 0; i < 2; ++i) {
+        user().expectOpenPanel().choose(makefile);
+        click("addCreateNewFileRule:");
+        drain();
+    }
+    ASSERT_EQ(names(working(RuleKind::CreateNewFile)),
+              (std::vector<std::string>{"Makefile", "Makefile"}));
+    EXPECT_EQ(contentsOf(templateFolder() + "/Makefile"), "all:");
+    table(RuleKind::CreateNewFile).clickRow(0);
+    click("removeCreateNewFileRule:");
+    EXPECT_TRUE(fs::exists(templateFolder() + "/Makefile"));
+    table(RuleKind::CreateNewFile).clickRow(0);
+    click("removeCreateNewFileRule:");
+    EXPECT_FALSE(fs::exists(templateFolder() + "/Makefile"));
 }
 
 TEST_F(RuleEditing, RenamesOfTheOtherKindsMarkWhatTheyMust) {

@@ -72,6 +72,8 @@ TEST(RuleRecordTest, MeaningsDerivedFromFields) {
     EXPECT_FALSE(CreateNewFileRule(CreateNewFileRule::added("Other", "")).hasTemplateFile());
     EXPECT_EQ(CreateNewFileRule(CreateNewFileRule::added("Text", "txt")).templateFileName(),
               "Text.txt");
+    EXPECT_EQ(CreateNewFileRule(CreateNewFileRule::added("Makefile", "")).templateFileName(),
+              "Makefile");
     EXPECT_FALSE(CopyFilesToRule(CopyFilesToRule::added("Undefined")).hasFolder());
     EXPECT_TRUE(CopyFilesToRule(CopyFilesToRule::added("~/Desktop")).hasFolder());
     struct Case {
