@@ -10,5 +10,8 @@ int main(int argc, char** argv) {
         "Carries out file commands chosen in the file manager's menus or in its own pop-up menu.");
     platform::initializeProgram(argc, argv, "MenuviaPro");
     platform::ui::installDefaultUserAgent(commandLine.answers, commandLine.userAgent);
+    if (commandLine.quitWhenDone) {
+        platform::ui::quitWhenAnswerScriptIsDone();
+    }
     return menuvia::applicationMain(commandLine.documents);
 }

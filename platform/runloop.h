@@ -92,6 +92,8 @@ class RunLoop {
     void drain();
 
     bool isCurrentThreadMain() const;
+    // Whether one-shot work waits: posted or delayed blocks, timers that do not repeat.
+    bool hasPendingWork() const;
 
     // Called from inside the loop every time it turns, before blocks run. Returns a handle
     // for removal.
@@ -112,6 +114,8 @@ class RunLoop {
 // A small pool of worker threads standing in for the global queues. Blocks start in the order
 // they were dispatched and may run concurrently. A session reset drops blocks not yet started.
 void dispatchGlobal(Block block);
+// Whether no global block waits or runs.
+bool globalQueueIsIdle();
 // Runs block(0) to block(count - 1), spread over as many threads as there are processors (the
 // calling thread among them), and returns when every one has run: for independent pieces of one
 // job whose results go into slots of their own. Indexes are taken in order; what a block throws

@@ -48,7 +48,7 @@ trap finish EXIT
 export HOME="$root/Users/$(id -un)" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
 export XDG_RUNTIME_DIR="$root/run" MENUVIA_AUDIO=null
 export MENUVIA_LOG_FILE="$root/menuvia.log" MENUVIA_ECHO_PROMPTS=1
-mkdir -p "$HOME/Pictures/Samples" "$HOME/Library" "$HOME/Desktop" "$XDG_CONFIG_HOME" \
+mkdir -p "$HOME/Pictures/Samples" "$XDG_CONFIG_HOME" \
   "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 samples="$HOME/Pictures/Samples"

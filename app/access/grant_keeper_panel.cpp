@@ -92,7 +92,7 @@ auto onMainThread(Work work) -> decltype(work()) {
 std::optional<platform::Url> GrantKeeper::askPermissionForURL(const platform::Url& url) {
     auto delegate = std::make_shared<GrantKeeperOpenSavePanelDelegate>(url);
     const std::string start = startFolder(url);
-    return onMainThread([this, &delegate, &start]() -> std::optional<platform::Url> {
+    return onMainThread([this, &url, &delegate, &start]() -> std::optional<platform::Url> {
         auto panel = std::make_shared<platform::ui::OpenPanel>();
         currentPanel() = {panel, delegate};
         panel->setCanCreateDirectories(false);
@@ -101,6 +101,8 @@ std::optional<platform::Url> GrantKeeper::askPermissionForURL(const platform::Ur
         panel->setAllowsMultipleSelection(false);
         panel->setPrompt(prompt);
         panel->setTitle(title);
+        // The panel opens at the item, yet a person should not have to guess what to choose.
+        panel->setMessage("Choose " + url.path() + " (or a folder above it) to allow access");
         panel->setShowsHiddenFiles(false);
         panel->setExtensionHidden(false);
         panel->setDirectory(start);

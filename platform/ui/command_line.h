@@ -2,7 +2,7 @@
 
 // The command line of an application program, read once at start, before anything else runs:
 //
-//   PROGRAM [--answers FILE] [--user-agent terminal|cancel] [DOCUMENT...]
+//   PROGRAM [--answers FILE] [--quit-when-done] [--user-agent terminal|cancel] [DOCUMENT...]
 //
 // "--help" and "--version" print to standard output and end the program with status 0; an
 // unknown option, a missing value or a value that is not allowed prints the error (naming the
@@ -19,6 +19,7 @@ struct CommandLine {
     std::vector<std::string> documents;    // as given; made absolute by the program
     std::optional<std::string> answers;    // an answer script
     std::optional<std::string> userAgent;  // "terminal" or "cancel"
+    bool quitWhenDone = false;             // end once the answer script and its work are done
 };
 
 // description is the program's one-line summary shown by --help.

@@ -70,5 +70,10 @@ std::shared_ptr<UserAgent> chooseDefaultUserAgent(const std::optional<std::strin
 // Chooses as above and installs the result.
 void installDefaultUserAgent(const std::optional<std::string>& answersFile,
                              const std::optional<std::string>& kind);
+// Once every line of the installed agent's answer script is carried out and the program has no
+// work left (nothing waiting on the main run loop but repeating timers, no global work), the
+// application terminates as it does when asked to quit. Without an answer script, says so in
+// the log and does nothing.
+void quitWhenAnswerScriptIsDone();
 
 }  // namespace platform::ui

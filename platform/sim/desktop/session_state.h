@@ -99,6 +99,9 @@ inline constexpr const char* kFinderBundlePath = "/System/Library/CoreServices/F
 // The state of a session nobody has touched yet: one 1920 x 1080 screen, Finder running and
 // frontmost with its desktop window.
 SessionState makeInitialState();
+// The state of a session that starts now: the initial state, with the home's standard folders
+// (Desktop, Documents, Downloads, Library, Movies, Music, Pictures, Public) made where missing.
+SessionState startFreshSession();
 
 Value encodeState(const SessionState& state);
 // Fields that are missing or of the wrong type take their initial values, so a damaged file

@@ -56,7 +56,7 @@ LoadedState readState(const std::filesystem::path& file) {
     auto bytes = readWholeFile(file, failure);
     std::error_code error;
     if (!bytes && !std::filesystem::exists(file, error)) {
-        return loaded(makeInitialState());
+        return loaded(startFreshSession());
     }
     if (bytes) {
         if (auto cached = stateCache().lookup(file, *bytes)) {
@@ -67,7 +67,7 @@ LoadedState readState(const std::filesystem::path& file) {
     if (!value) {
         log::warning("{}: {}", file.string(), failure);
         log::error("desktop session: {} is damaged; starting from a fresh session", file.string());
-        return loaded(makeInitialState());
+        return loaded(startFreshSession());
     }
     auto state = loaded(decodeState(*value));
     stateCache().remember(file, std::move(*bytes), state);

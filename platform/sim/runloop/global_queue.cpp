@@ -78,6 +78,11 @@ class GlobalQueue {
         }
     }
 
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return pending_.empty() && running_ == 0;
+    }
+
   private:
     void startWorkers() {
         const unsigned count =
@@ -104,8 +109,12 @@ class GlobalQueue {
                 }
                 block = std::move(pending_.front());
                 pending_.pop_front();
+                ++running_;
             }
             sim::runGuarded(block, "a global queue");
+            block = nullptr;  // what it held goes before it counts as done
+            std::lock_guard lock(mutex_);
+            --running_;
         }
     }
 
@@ -115,6 +124,7 @@ class GlobalQueue {
     std::deque<Block> pending_;
     std::vector<std::thread> workers_;
     unsigned alive_ = 0;
+    unsigned running_ = 0;
     pid_t ownerPid_ = 0;
     bool stopped_ = false;
 };
@@ -134,6 +144,10 @@ void stopGlobalQueueAtExit() {
 void dispatchGlobal(Block block) {
     sim::registerRunLoopReset();
     globalQueue().dispatch(std::move(block));
+}
+
+bool globalQueueIsIdle() {
+    return globalQueue().idle();
 }
 
 void sleepFor(Seconds duration) {

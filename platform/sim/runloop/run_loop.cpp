@@ -244,6 +244,11 @@ void RunLoop::drain() {
     }
 }
 
+bool RunLoop::hasPendingWork() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->work.hasOneShotWork();
+}
+
 bool RunLoop::isCurrentThreadMain() const {
     return ::gettid() == ::getpid();
 }

@@ -49,6 +49,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::string_view
     app->add_option("--answers", line.answers,
                     "answer the program's prompts from this script (docs/user-agent.md)")
         ->option_text("FILE");
+    app->add_flag("--quit-when-done", line.quitWhenDone,
+                  "quit once every line of the answer script is carried out and its work is done");
     app->add_option("--user-agent", line.userAgent,
                     "who answers the prompts when no script does: terminal or cancel")
         ->check(CLI::IsMember({"terminal", "cancel"}));

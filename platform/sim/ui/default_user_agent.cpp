@@ -6,13 +6,18 @@
 #include <string_view>
 
 #include "platform/log.h"
+#include "platform/runloop.h"
+#include "platform/ui/application.h"
 #include "platform/ui/cancelling_user_agent.h"
 #include "platform/ui/script_file_user_agent.h"
+#include "platform/ui/scripted_user_agent.h"
 #include "platform/ui/terminal_user_agent.h"
 #include "platform/ui/user_agent.h"
 
 namespace platform::ui {
 namespace {
+
+constexpr Seconds kDoneCheckInterval{0.1};
 
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -60,6 +65,26 @@ std::shared_ptr<UserAgent> chooseDefaultUserAgent(const std::optional<std::strin
         return TerminalUserAgent::create();
     }
     return std::make_shared<CancellingUserAgent>();
+}
+
+void quitWhenAnswerScriptIsDone() {
+    const std::weak_ptr<ScriptedUserAgent> script =
+        std::dynamic_pointer_cast<ScriptedUserAgent>(currentUserAgent());
+    if (script.expired()) {
+        log::warning("--quit-when-done: no answer script is used; the program runs on");
+        return;
+    }
+    // Checked as the loop turns rather than when the last line is answered: what that answer
+    // starts (a command on the global queue, a delayed reminder) is part of the run.
+    RunLoop::main().scheduleTimer(kDoneCheckInterval, true, [script] {
+        const auto agent = script.lock();
+        if (!agent || !agent->unmet().empty() || RunLoop::main().hasPendingWork() ||
+            !globalQueueIsIdle() || Application::shared().isTerminated()) {
+            return;
+        }
+        log::info("the answer script is done and so is its work; quitting");
+        Application::shared().terminate();
+    });
 }
 
 void installDefaultUserAgent(const std::optional<std::string>& answersFile,

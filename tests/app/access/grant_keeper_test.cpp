@@ -209,6 +209,16 @@ TEST_F(GrantKeeperTest, ThePanelAsksForTheItemAndExplainsWhy) {
     EXPECT_TRUE(shown.disclosed);
 }
 
+// The person is told what to choose, not left to guess it from where the panel opened.
+TEST_F(GrantKeeperTest, ThePanelsMessageNamesTheItemItAsksFor) {
+    enterApplicationSandbox();
+    const std::string requested = projects_ + "/main.c";
+    agent_->expectOpenPanel("Choose " + requested + " (or a folder above it) to allow access")
+        .cancel();
+    readThroughKeeper(requested);
+    EXPECT_TRUE(agentSatisfied(*agent_));
+}
+
 TEST_F(GrantKeeperTest, ThePanelStartsAtTheNearestExistingFolder) {
     enterApplicationSandbox();
     const struct {
