@@ -1,5 +1,6 @@
 #include <array>
 #include <cctype>
+#include <mutex>
 #include <system_error>
 
 #include "platform/bundle.h"
@@ -8,9 +9,6 @@
 
 namespace platform {
 namespace {
-
-// Language folders searched after the resource folder itself; this platform speaks English.
-constexpr std::array<std::string_view, 2> kLanguageFolders = {"en.lproj", "Base.lproj"};
 
 constexpr std::array<std::string_view, 10> kImageTypes = {"png",  "tiff", "tif", "icns", "jpg",
                                                           "jpeg", "gif",  "bmp", "heic", "webp"};
@@ -55,6 +53,12 @@ bool hasImageExtension(std::string_view name) {
     return false;
 }
 
+const sim::ResourceIndex& resourceIndex(Bundle::State& state,
+                                        const std::filesystem::path& resources) {
+    std::call_once(state.resourcesIndexed, [&] { state.resources.emplace(resources); });
+    return *state.resources;
+}
+
 }  // namespace
 
 namespace sim {
@@ -65,7 +69,7 @@ std::optional<std::filesystem::path> findInResources(const std::filesystem::path
     if (auto direct = resources / relative; std::filesystem::exists(direct, ignored)) {
         return direct;
     }
-    for (const auto language : kLanguageFolders) {
+    for (const auto language : sim::kLanguageFolders) {
         if (auto localized = resources / language / relative;
             std::filesystem::exists(localized, ignored)) {
             return localized;
@@ -107,7 +111,7 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
                      state_->path.string());
         return std::nullopt;
     }
-    auto found = sim::findInResources(resourcePath(), relative);
+    auto found = resourceIndex(*state_, resourcePath()).find(relative);
     if (!found) {
         log::warning("bundle {} has no resource {}", state_->path.string(), relative.string());
     }
@@ -120,14 +124,14 @@ std::optional<std::filesystem::path> Bundle::pathForImageResource(std::string_vi
         log::warning("refused image name \"{}\" of bundle {}", name, state_->path.string());
         return std::nullopt;
     }
-    const auto resources = resourcePath();
+    const auto& resources = resourceIndex(*state_, resourcePath());
     if (hasImageExtension(name)) {
-        if (auto found = sim::findInResources(resources, base)) {
+        if (auto found = resources.find(base)) {
             return found;
         }
     }
     for (const auto type : kImageTypes) {
-        if (auto found = sim::findInResources(resources, resourceFileName(name, type))) {
+        if (auto found = resources.find(resourceFileName(name, type))) {
             return found;
         }
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/bundle.h"
+#include "platform/sim/bundle/resource_index.h"
 #include "platform/sim/bundle/strings_table.h"
 #include "platform/value.h"
 
@@ -28,6 +29,9 @@ struct Bundle::State {
     std::mutex tablesMutex;
     std::map<std::string, sim::StringTable, std::less<>>
         tables;  // a table that failed to load is empty
+
+    std::once_flag resourcesIndexed;
+    std::optional<sim::ResourceIndex> resources;
 };
 
 }  // namespace platform

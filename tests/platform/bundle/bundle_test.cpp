@@ -161,6 +161,21 @@ TEST_F(BundleTest, FindsNamedImagesOfEveryImageType) {
     EXPECT_FALSE(bundle->pathForImageResource("../outside").has_value());
 }
 
+TEST_F(BundleTest, ALinkedResourceIsFoundOnlyWhenItLeadsSomewhere) {
+    const auto bundle = Bundle::atPath(makeSampleBundle());
+    ASSERT_TRUE(bundle.has_value());
+    const auto resources = bundle->resourcePath();
+    std::filesystem::create_symlink(resources / "menuIcon.png", resources / "Linked.png");
+    std::filesystem::create_symlink(resources / "missing.png", resources / "Dangling.png");
+    std::filesystem::create_symlink(resources / "Funk.aiff", resources / "en.lproj/Tock.aiff");
+    EXPECT_EQ(bundle->pathForImageResource("Linked"), resources / "Linked.png");
+    EXPECT_FALSE(bundle->pathForImageResource("Dangling").has_value());
+    EXPECT_EQ(bundle->pathForResource("Tock", "aiff"), resources / "en.lproj/Tock.aiff");
+    EXPECT_EQ(bundle->pathForResource("Templates", ""), resources / "Templates");
+    EXPECT_EQ(bundle->pathForResource("Text Document.txt", "", "./Templates"),
+              resources / "./Templates/Text Document.txt");
+}
+
 TEST_F(BundleTest, LocalizedStringsComeFromTheTableOrTheKey) {
     const auto bundle = Bundle::atPath(makeSampleBundle());
     ASSERT_TRUE(bundle.has_value());
