@@ -96,6 +96,21 @@ bool isHidden(const std::string& path);
 // Adds the item's name to (or removes it from) its folder's ".hidden" list, atomically.
 Status setHidden(const std::string& path, bool hidden);
 
+// ---- Many items at once ----
+
+// While one is open on a thread, the hidden flags that thread changes are gathered per folder:
+// each folder's ".hidden" list is read at its first use and written once, when the outermost
+// batch ends (other programs see the changes from then on; this thread sees them at once). A
+// command that walks many items holds one, so that its cost grows with the items rather than
+// with the items times the length of the list. Writing failures are logged.
+class ChangeBatch {
+  public:
+    ChangeBatch();
+    ~ChangeBatch();
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+};
+
 // ---- Custom icons (image data that follows the item through renames and moves) ----
 
 bool hasCustomIcon(const std::string& path);

@@ -2,7 +2,8 @@
 
 // The ".hidden" file of a folder: the names of the items in it that file viewers hide, one per
 // line, as Linux file managers read it. Edits are made under the folder's lock and written
-// atomically; a list that becomes empty is removed.
+// atomically; a list that becomes empty is removed. While a ChangeBatch is open on the thread,
+// each folder's list is read once and written once, when the batch ends.
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,33 @@
+#include "platform/sim/fs/change_batch.h"
+
+#include "platform/fs.h"
+#include "platform/sim/fs/hidden_list_gathered.h"
+
+namespace {
+
+// Batches nest; the outermost one writes what was gathered.
+thread_local int openBatches = 0;
+
+}  // namespace
+
+namespace platform::sim::fs {
+
+bool changeBatchIsOpen() {
+    return openBatches > 0;
+}
+
+}  // namespace platform::sim::fs
+
+namespace platform::fs {
+
+ChangeBatch::ChangeBatch() {
+    ++openBatches;
+}
+
+ChangeBatch::~ChangeBatch() {
+    if (--openBatches == 0) {
+        sim::fs::hidden_list::writeGathered();
+    }
+}
+
+}  // namespace platform::fs
