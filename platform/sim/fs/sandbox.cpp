@@ -66,6 +66,16 @@ std::vector<std::string> canonicalAll(const std::vector<std::string>& paths) {
     return resolved;
 }
 
+// Each started scope once: a scope started again and again (a command that asks for access to
+// its folder for every item) counts its starts, but is one place to check and to hand down.
+std::vector<std::string> distinctScopes(const std::multiset<std::string>& scopes) {
+    std::vector<std::string> distinct;
+    for (auto it = scopes.begin(); it != scopes.end(); it = scopes.upper_bound(*it)) {
+        distinct.push_back(*it);
+    }
+    return distinct;
+}
+
 // What the checks need, copied out so that no lock is held while they look at the disk.
 struct Confinement {
     std::string bundleIdentifier;
@@ -80,7 +90,8 @@ std::optional<Confinement> currentConfinement() {
         return std::nullopt;
     }
     Confinement confinement{s.profile->bundleIdentifier, s.writableLocations, s.readOnlyLocations};
-    confinement.writable.insert(confinement.writable.end(), s.scopes.begin(), s.scopes.end());
+    const auto scopes = distinctScopes(s.scopes);
+    confinement.writable.insert(confinement.writable.end(), scopes.begin(), scopes.end());
     confinement.readable.insert(confinement.readable.end(), s.readable.begin(), s.readable.end());
     return confinement;
 }
@@ -155,7 +166,7 @@ std::optional<std::string> sandboxForChildren() {
     description.set("bundleIdentifier", s.profile->bundleIdentifier);
     description.set("appGroups", strings(s.profile->appGroups.begin(), s.profile->appGroups.end()));
     description.set("writable", strings(s.writableLocations.begin(), s.writableLocations.end(),
-                                        {s.scopes.begin(), s.scopes.end()}));
+                                        distinctScopes(s.scopes)));
     description.set("readable",
                     strings(s.readOnlyLocations.begin(), s.readOnlyLocations.end(), s.readable));
     const Data xml = serializePropertyList(description, PropertyListFormat::Xml);

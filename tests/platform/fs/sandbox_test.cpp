@@ -2,6 +2,7 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,29 @@ TEST_F(SandboxTest, ScopesAreCounted) {
     EXPECT_OK(fs::writeFile(outside_ + "/a.txt", std::string_view("x")));
     platform::stopAccessing(outside_);
     expectRefused(fs::writeFile(outside_ + "/b.txt", std::string_view("x")), "all stopped");
+}
+
+TEST_F(SandboxTest, AScopeStartedForEveryItemIsHandedDownOnce) {
+    // A command asks for its folder once per item and keeps each access open.
+    constexpr int kStarts = 1000;
+    for (int i = 0; i < kStarts; ++i) {
+        ASSERT_TRUE(platform::startAccessing(outside_));
+    }
+    const auto description = platform::sandboxForChildren();
+    ASSERT_TRUE(description.has_value());
+    const auto parsed =
+        platform::parsePropertyList(platform::Data(description->begin(), description->end()));
+    ASSERT_TRUE(parsed.has_value());
+    const auto* writable = (*parsed)["writable"].array();
+    ASSERT_NE(writable, nullptr);
+    const auto real = fs::resolvingSymbolicLinks(outside_);
+    EXPECT_EQ(std::count(writable->begin(), writable->end(), platform::Value(real)), 1);
+    for (int i = 0; i < kStarts - 1; ++i) {
+        platform::stopAccessing(outside_);
+    }
+    EXPECT_OK(fs::writeFile(outside_ + "/still.txt", std::string_view("x")));
+    platform::stopAccessing(outside_);
+    expectRefused(fs::writeFile(outside_ + "/after.txt", std::string_view("x")), "all stopped");
 }
 
 TEST_F(SandboxTest, ALinkInsideAScopeDoesNotLeadOut) {
