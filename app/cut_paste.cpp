@@ -108,6 +108,7 @@ void AppDelegate::cutSelectedFiles(const ActionDictionary& action) {
         return;
     }
     const auto hideItems = [this](const std::string& list, bool isHidden) {
+        const platform::fs::ChangeBatch batch;
         for (const auto& path : itemsStillPresent(pathsOfFileUrlList(list), "cut")) {
             sharedGrantKeeper->accessFilePath(
                 platform::path::deletingLastComponent(path), true,
@@ -143,8 +144,12 @@ void AppDelegate::pasteSelectedFiles(const ActionDictionary& action) {
         }
     }
     sharedGrantKeeper->accessFilePath(items.front(), true, [&] {
-        for (const auto& path : items) {
-            (void)platform::fs::setHidden(path, false);
+        {
+            // Written before Finder takes the items, so that they arrive shown.
+            const platform::fs::ChangeBatch batch;
+            for (const auto& path : items) {
+                (void)platform::fs::setHidden(path, false);
+            }
         }
         pasteItemsInFinder(items, false);
     });

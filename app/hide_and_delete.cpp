@@ -57,6 +57,21 @@ bool confirmsDeletion() {
     return alert->runModal() == ui::kAlertFirstButtonReturn;
 }
 
+// How many of the items were removed. Removing an item also takes its name off its folder's
+// hidden list, so the lists are edited in one batch.
+std::size_t removeItems(GrantKeeper& grantKeeper, const std::vector<std::string>& paths) {
+    const platform::fs::ChangeBatch batch;
+    std::size_t removed = 0;
+    for (const auto& path : paths) {
+        grantKeeper.accessFilePath(platform::path::deletingLastComponent(path), true, [&] {
+            if (platform::fs::remove(path)) {
+                ++removed;
+            }
+        });
+    }
+    return removed;
+}
+
 }  // namespace
 
 void AppDelegate::hiddenSelectedFiles(const ActionDictionary& action, bool isHidden) {
@@ -64,6 +79,7 @@ void AppDelegate::hiddenSelectedFiles(const ActionDictionary& action, bool isHid
     if (!paths) {
         return;
     }
+    const platform::fs::ChangeBatch batch;
     for (const auto& path : *paths) {
         sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(path), true,
                                           [&] { setHiddenFlag(path, isHidden); });
@@ -81,6 +97,7 @@ void AppDelegate::hiddenAllFilesInPath(const ActionDictionary& action, bool isHi
             return;
         }
         // Dot-files are hidden by their names already; their flags are left alone both ways.
+        const platform::fs::ChangeBatch batch;
         for (const auto& name : *names) {
             if (!name.starts_with(".")) {
                 setHiddenFlag(*folder + "/" + name, isHidden);
@@ -130,14 +147,7 @@ void AppDelegate::deleteDirectlySelectedFiles(const ActionDictionary& action) {
     if (!paths) {
         return;
     }
-    std::size_t deleted = 0;
-    for (const auto& path : *paths) {
-        sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(path), true, [&] {
-            if (platform::fs::remove(path)) {
-                ++deleted;
-            }
-        });
-    }
+    const std::size_t deleted = removeItems(*sharedGrantKeeper, *paths);
     if (deleted == paths->size()) {
         playDeleteSound();
     } else {
