@@ -1,0 +1,292 @@
+// The commands that walk many items, run through the real MenuviaPro on folders of 10, 1 000
+// and 100 000 items. Each run starts the program on an action property-list file in a fresh
+// home, with the items' folder granted by the access panel's scripted answer, and is timed from
+// exec until the command's outcome is on disk (the hidden list complete or gone, the last item
+// removed or writable); the program is then ended and waited for.
+//
+//   bench_command_growth [--sizes 10,1000,100000] [--only ACTION]
+//
+// Prints each run's time, the time per item beyond the smallest size's run (which is mostly the
+// program's start), and how that time per item grows from the middle size to the largest: about
+// 1 for a command whose cost grows linearly with its items.
+//
+// Goal: linear growth; 10 000 items within 0.5 s and 100 000 within 5 s.
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/url.h"
+#include "platform/value.h"
+
+namespace {
+
+namespace fsys = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLongestRun = std::chrono::minutes(10);
+constexpr auto kPollInterval = std::chrono::microseconds(200);
+
+struct Items {
+    fsys::path folder;
+    std::vector<std::string> names;
+
+    fsys::path list() const { return folder / ".hidden"; }
+    fsys::path last() const { return folder / names.back(); }
+    // The bytes of a ".hidden" that lists every item, in the order the items were made.
+    std::uintmax_t fullListSize() const {
+        std::uintmax_t size = 0;
+        for (const auto& name : names) {
+            size += name.size() + 1;
+        }
+        return size;
+    }
+};
+
+struct Family {
+    const char* action;
+    bool selection;                             // the items as SelectedFilesUrl, else Path
+    std::function<void(const Items&)> prepare;  // before the program starts
+    std::function<bool(const Items&)> isDone;   // polled until true
+    const char* extraAnswers = "";              // answers to prompts beyond the grant
+    bool needsOrdinaryUser = false;
+};
+
+void writeList(const Items& items, bool everyOther) {
+    std::ofstream out(items.list(), std::ios::trunc);
+    for (std::size_t i = 0; i < items.names.size(); ++i) {
+        if (!everyOther || i % 2 == 0) {
+            out << items.names[i] << '\n';
+        }
+    }
+}
+
+bool listComplete(const Items& items) {
+    std::error_code error;
+    return fsys::file_size(items.list(), error) == items.fullListSize() && !error;
+}
+
+bool listGone(const Items& items) {
+    std::error_code error;
+    return !fsys::exists(items.list(), error) && !error;
+}
+
+std::vector<Family> families() {
+    const auto nothing = [](const Items&) {};
+    const auto listAll = [](const Items& items) { writeList(items, false); };
+    return {
+        {"hiddenAllFilesInPath", false, nothing, listComplete},
+        {"unhiddenAllFilesInPath", false, listAll, listGone},
+        {"hiddenSelectedFiles", true, nothing, listComplete},
+        {"unHiddenSelectedFiles", true, listAll, listGone},
+        {"deleteDirectlySelectedFiles", true, [](const Items& items) { writeList(items, true); },
+         [](const Items& items) {
+             std::error_code error;
+             return !fsys::exists(items.last(), error) && listGone(items);
+         },
+         "alert \"Warning\" -> button 1\n"},
+        {"writePermissionToSelectedFiles", true,
+         [](const Items& items) {
+             for (const auto& name : items.names) {
+                 fsys::permissions(items.folder / name, fsys::perms(0444));
+             }
+         },
+         [](const Items& items) {
+             struct stat status {};
+             return ::stat(items.last().c_str(), &status) == 0 && (status.st_mode & S_IWUSR) != 0;
+         },
+         "", true},
+    };
+}
+
+// A fresh home and session folders of the run's own, named by the environment.
+fsys::path makeSession(const fsys::path& root) {
+    for (const auto* folder : {"home", "config", "data", "runtime"}) {
+        fsys::create_directories(root / folder);
+    }
+    fsys::permissions(root / "runtime", fsys::perms::owner_all);
+    const std::pair<const char*, fsys::path> environment[] = {
+        {"HOME", root / "home"},
+        {"XDG_CONFIG_HOME", root / "config"},
+        {"XDG_DATA_HOME", root / "data"},
+        {"XDG_STATE_HOME", root / "state"},
+        {"XDG_RUNTIME_DIR", root / "runtime"},
+        {"MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR},
+        {"MENUVIA_TOOLS_DIR", MENUVIA_TOOLS_DIR},
+        {"MENUVIA_AUDIO", "null"},
+    };
+    for (const auto& [name, value] : environment) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    return root / "home";
+}
+
+Items makeItems(const fsys::path& folder, std::size_t count) {
+    Items items{folder, {}};
+    fsys::create_directories(folder);
+    for (std::size_t i = 0; i < count; ++i) {
+        items.names.push_back(fmt::format("item {:06}.txt", i));
+        std::ofstream(folder / items.names.back()) << "x";
+    }
+    return items;
+}
+
+platform::Value request(const Family& family, const Items& items) {
+    platform::Value action;
+    action.set("Action", family.action);
+    if (!family.selection) {
+        action.set("Path", items.folder.string());
+        return action;
+    }
+    std::string list;
+    for (const auto& name : items.names) {
+        list += (list.empty() ? "" : "|") +
+                platform::Url::fileUrl((items.folder / name).string()).string();
+    }
+    action.set("SelectedFilesUrl", list);
+    return action;
+}
+
+pid_t startApplication(const fsys::path& plist, const fsys::path& answers) {
+    const std::string program = std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro";
+    std::string option = "--answers";
+    const std::string script = answers.string();
+    const std::string document = plist.string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), option.data(),
+                            const_cast<char*>(script.c_str()), const_cast<char*>(document.c_str()),
+                            nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
+                                         stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    }
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+}
+
+// Seconds from exec to the outcome; nothing when the program ended or ran out of time first.
+std::optional<double> timeRun(const Family& family, const fsys::path& root, std::size_t count) {
+    makeSession(root);
+    const Items items = makeItems(root / "home" / "Items", count);
+    family.prepare(items);
+    const auto plist = root / "action.plist";
+    const auto answers = root / "answers";
+    if (!platform::writePropertyListFile(plist, request(family, items),
+                                         platform::PropertyListFormat::Xml)) {
+        return std::nullopt;
+    }
+    // Answers are taken in order: the command's own prompt comes before the access panel.
+    std::ofstream(answers) << family.extraAnswers << "panel open title \"Allow Access\" -> choose "
+                           << items.folder.string() << "\n";
+    const auto start = Clock::now();
+    const pid_t child = startApplication(plist, answers);
+    if (child < 0) {
+        return std::nullopt;
+    }
+    std::optional<double> seconds;
+    while (Clock::now() - start < kLongestRun) {
+        if (family.isDone(items)) {
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            break;
+        }
+        if (::waitpid(child, nullptr, WNOHANG | WNOWAIT) == child) {
+            break;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    return seconds;
+}
+
+std::vector<std::size_t> parseSizes(const std::string& text) {
+    std::vector<std::size_t> sizes;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto comma = text.find(',', start);
+        sizes.push_back(std::stoul(text.substr(start, comma - start)));
+        start = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> sizes{10, 1000, 100000};
+    std::string only;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--sizes") {
+            sizes = parseSizes(argv[i + 1]);
+        } else if (option == "--only") {
+            only = argv[i + 1];
+        }
+    }
+    std::string pattern = (fsys::temp_directory_path() / "menuvia-growth-bench-XXXXXX").string();
+    if (sizes.size() < 2 || ::mkdtemp(pattern.data()) == nullptr) {
+        fmt::print(stderr, "usage: bench_command_growth [--sizes A,B,C] [--only ACTION]\n");
+        return 2;
+    }
+    const fsys::path root = pattern;
+    int failures = 0;
+    fmt::print("{:<32} {:>8} {:>10} {:>22}\n", "command", "items", "seconds", "µs per item beyond");
+    for (const auto& family : families()) {
+        if (!only.empty() && only != family.action) {
+            continue;
+        }
+        if (family.needsOrdinaryUser && ::geteuid() == 0) {
+            fmt::print("{:<32} skipped: every item is writable to root already\n", family.action);
+            continue;
+        }
+        std::vector<std::optional<double>> times;
+        for (const std::size_t count : sizes) {
+            const auto run = root / fmt::format("{}-{}", family.action, count);
+            times.push_back(timeRun(family, run, count));
+            std::error_code ignored;
+            fsys::remove_all(run, ignored);
+            const auto& time = times.back();
+            if (!time) {
+                ++failures;
+                fmt::print("{:<32} {:>8} {:>10}\n", family.action, count, "failed");
+                continue;
+            }
+            if (times.size() == 1 || !times.front()) {
+                fmt::print("{:<32} {:>8} {:>10.3f}\n", family.action, count, *time);
+                continue;
+            }
+            const double perItem = (*time - *times.front()) / double(count - sizes.front()) * 1e6;
+            fmt::print("{:<32} {:>8} {:>10.3f} {:>22.2f}\n", family.action, count, *time, perItem);
+            std::fflush(stdout);
+        }
+        if (times.size() >= 3 && times[0] && times[1] && times.back()) {
+            const auto perItem = [&](std::size_t at) {
+                return (*times[at] - *times[0]) / double(sizes[at] - sizes[0]);
+            };
+            fmt::print("  time per item at {} items / at {} items: {:.2f}\n", sizes.back(),
+                       sizes[1], perItem(times.size() - 1) / perItem(1));
+        }
+    }
+    std::error_code ignored;
+    fsys::remove_all(root, ignored);
+    return failures == 0 ? 0 : 1;
+}
