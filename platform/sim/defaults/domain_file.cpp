@@ -56,6 +56,14 @@ bool setAside(const std::filesystem::path& path, const std::string& failure) {
     return true;
 }
 
+// A value as a file gives it back: written as a property list of its own and read again.
+Value asStored(const Value& value) {
+    const Data bytes = serializePropertyList(value, PropertyListFormat::Xml);
+    std::string failure;
+    auto read = decodePropertyList(bytes.data(), bytes.size(), failure);
+    return read ? std::move(*read) : Value();
+}
+
 }  // namespace
 
 bool operator==(const FileStamp& a, const FileStamp& b) {
@@ -67,16 +75,25 @@ std::filesystem::path DomainFile::path() const {
     return locations::preferencesFolder() / (domain_ + ".plist");
 }
 
+bool DomainFile::isCurrent(const std::filesystem::path& path) const {
+    // The loaded file is held open, so a new file can never take its inode and look unchanged.
+    return loaded_ && path == loadedPath_ && stampAt(path) == stamp_;
+}
+
 const Dictionary& DomainFile::current() {
     const std::filesystem::path now = path();
-    if (!loaded_ || now != loadedPath_ || stampAt(now) != stamp_) {
+    if (!isCurrent(now)) {
         loadAndReport(now);
     }
     return contents_;
 }
 
 bool DomainFile::reload() {
-    return loadAndReport(path()) != State::Unreadable;
+    const std::filesystem::path now = path();
+    if (isCurrent(now)) {
+        return state_ != State::Unreadable;
+    }
+    return loadAndReport(now) != State::Unreadable;
 }
 
 void DomainFile::forget() {
@@ -126,6 +143,7 @@ DomainFile::State DomainFile::load(const std::filesystem::path& path, std::strin
 DomainFile::State DomainFile::loadAndReport(const std::filesystem::path& path) {
     std::string failure;
     const State state = load(path, failure);
+    state_ = state;
     if (state == State::Malformed || state == State::Unreadable) {
         log::warning("preferences {}: {}; its keys read as absent", path.string(), failure);
     }
@@ -159,9 +177,9 @@ bool DomainFile::applyLocked(const std::filesystem::path& path, std::string_view
     } else {
         contents_.insert_or_assign(std::string(key), value);
     }
-    if (!publish(path)) {
+    if (!publish(path, {std::string(key)})) {
         std::string failure;
-        load(path, failure);
+        state_ = load(path, failure);
         return false;
     }
     return true;
@@ -169,9 +187,13 @@ bool DomainFile::applyLocked(const std::filesystem::path& path, std::string_view
 
 bool DomainFile::loadForChange(const std::filesystem::path& path, std::string_view what) {
     // Another process may have written since the last read: start from the disk as it is now,
-    // so only what this process changes changes.
+    // so only what this process changes changes. A file unchanged since it was read is in hand.
+    if (isCurrent(path) && (state_ == State::Loaded || state_ == State::Missing)) {
+        return true;
+    }
     std::string failure;
-    switch (load(path, failure)) {
+    state_ = load(path, failure);
+    switch (state_) {
         case State::Unreadable:
             log::error("cannot change \"{}\" in {}: {}", what, path.string(), failure);
             return false;
@@ -204,35 +226,40 @@ bool DomainFile::addMissing(const Dictionary& values, std::vector<std::string>& 
     if (added.empty()) {
         return true;
     }
-    if (!publish(now)) {
+    if (!publish(now, added)) {
         added.clear();
         std::string failure;
-        load(now, failure);
+        state_ = load(now, failure);
         return false;
     }
     return true;
 }
 
-bool DomainFile::publish(const std::filesystem::path& path) {
+bool DomainFile::publish(const std::filesystem::path& path,
+                         const std::vector<std::string>& changedKeys) {
     // Writers of the domain take turns under its lock, so this is the moment to clear what a
     // writer that died half-way left behind.
     removeAbandonedTemporaries(path);
-    const Data bytes = serializePropertyList(Value(std::move(contents_)), PropertyListFormat::Xml);
-    contents_.clear();
+    Value whole(std::move(contents_));
+    const Data bytes = serializePropertyList(whole, PropertyListFormat::Xml);
+    contents_ = std::move(*whole.dictionary());
     std::string failure;
     if (!writeFileAtomically(path, bytes, failure, &held_)) {
         log::error("cannot write preferences {}: {}", path.string(), failure);
         return false;
     }
     // Cache what the file holds rather than what was asked for (a file drops nulls and
-    // repairs text), so this process reads exactly what every other one reads.
-    if (auto written = decodePropertyList(bytes.data(), bytes.size(), failure)) {
-        if (Dictionary* dictionary = written->dictionary()) {
-            contents_ = std::move(*dictionary);
+    // repairs text), so this process reads exactly what every other one reads. The rest was
+    // read from the file already; each value is written on its own, so the changed ones are
+    // put through the file's form alone.
+    for (const auto& key : changedKeys) {
+        if (const auto found = contents_.find(key); found != contents_.end()) {
+            found->second = asStored(found->second);
         }
     }
     struct stat status {};
     stamp_ = ::fstat(held_.get(), &status) == 0 ? stampOf(status) : FileStamp{};
+    state_ = State::Loaded;
     return true;
 }
 

@@ -62,12 +62,17 @@ class DomainFile {
     // Loads the file as it is now for a change, setting a malformed one aside; false when the
     // change cannot go ahead. what names the change in the log.
     bool loadForChange(const std::filesystem::path& path, std::string_view what);
-    bool publish(const std::filesystem::path& path);
+    // Writes contents_; the keys named are those changed, which are then cached as the file
+    // holds them.
+    bool publish(const std::filesystem::path& path, const std::vector<std::string>& changedKeys);
+    // The file was read and has not changed since: what it gave is in hand.
+    bool isCurrent(const std::filesystem::path& path) const;
 
     std::string domain_;
     std::filesystem::path loadedPath_;
     FileStamp stamp_;
     bool loaded_ = false;
+    State state_ = State::Missing;
     // Keeps the loaded file's inode alive, so a new file can never reuse its number and look
     // unchanged.
     UniqueFd held_;

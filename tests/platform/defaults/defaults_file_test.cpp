@@ -65,6 +65,23 @@ TEST_F(DefaultsFile, SynchronizeRereads) {
     EXPECT_EQ(suite_.integer("Key"), 2);
 }
 
+TEST_F(DefaultsFile, AfterEachWriteThisProcessReadsWhatAFreshReaderReads) {
+    const Value nested(
+        Dictionary{{"list", Value(platform::Array{Value(1), Value(), Value("\xff")})},
+                   {"gap", Value()},
+                   {"text", Value("caf\xc3\xa9 \xc3")}});
+    const std::pair<const char*, Value> writes[] = {
+        {"Nested", nested},
+        {"Plain", Value(7)},
+        {"Nested", Value(platform::Array{nested, Value(), nested})},
+        {"Plain", Value()},
+    };
+    for (const auto& [key, value] : writes) {
+        suite_.set(key, value);
+        EXPECT_EQ(Value(suite_.snapshot()), platform::readPropertyListFile(path_)) << key;
+    }
+}
+
 struct MalformedContents {
     const char* name = nullptr;
     const char* contents = nullptr;
