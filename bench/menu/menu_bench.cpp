@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,14 +24,29 @@ namespace {
 constexpr int kRecords = 50;
 constexpr int kSelected = 100;
 
-const char* const kOthersActions[] = {
-    "Cut", "Convert to webp format image", "Convert to jpg format image",
-    "Convert to png format image", "Compressed to 7z By Crateon", "Compressed to zip By Crateon",
-    "Decompress to the current folder By Crateon", "Copy Path", "Image to Icons for mac",
-    "Image to Icns for mac", "Image to Icons for iOS", "Nohidden Selected Files",
-    "Hidden Selected Files", "Delete directly", "Grant write permission to selected files",
-    "Send Shortcut to Desktop", "Copy File(Folder) Name", "Create Folder by File Name", "AirDrop",
-    "Open in Terminal", "File Information", "Add to common path", "Hidden All Files in Path"};
+const char* const kOthersActions[] = {"Cut",
+                                      "Convert to webp format image",
+                                      "Convert to jpg format image",
+                                      "Convert to png format image",
+                                      "Compressed to 7z By Crateon",
+                                      "Compressed to zip By Crateon",
+                                      "Decompress to the current folder By Crateon",
+                                      "Copy Path",
+                                      "Image to Icons for mac",
+                                      "Image to Icns for mac",
+                                      "Image to Icons for iOS",
+                                      "Nohidden Selected Files",
+                                      "Hidden Selected Files",
+                                      "Delete directly",
+                                      "Grant write permission to selected files",
+                                      "Send Shortcut to Desktop",
+                                      "Copy File(Folder) Name",
+                                      "Create Folder by File Name",
+                                      "AirDrop",
+                                      "Open in Terminal",
+                                      "File Information",
+                                      "Add to common path",
+                                      "Hidden All Files in Path"};
 
 // A private home and stores, the built bundle as the main bundle, and the lists published.
 class MenuSession {
@@ -72,17 +88,15 @@ class MenuSession {
         platform::Array folders, icons, others, newFiles;
         for (int i = 0; i < kRecords; ++i) {
             const std::string n = std::to_string(i);
-            folders.push_back(platform::Dictionary{
-                {"realPath", "~/Folder " + n}, {"displayName", i % 2 ? "" : "Folder " + n}});
-            icons.push_back(platform::Dictionary{{"displayName", "Icon " + n},
-                                                 {"icon", platform::Data(64, 0x2a)},
-                                                 {"modified", 1}});
+            folders.push_back(platform::Dictionary{{"realPath", "~/Folder " + n},
+                                                   {"displayName", i % 2 ? "" : "Folder " + n}});
+            icons.push_back(platform::Dictionary{
+                {"displayName", "Icon " + n}, {"icon", platform::Data(64, 0x2a)}, {"modified", 1}});
             const char* action = kOthersActions[i % std::size(kOthersActions)];
             others.push_back(platform::Dictionary{{"Action", i < 23 ? action : "Open in App " + n},
                                                   {"displayName", action}});
-            newFiles.push_back(platform::Dictionary{{"displayName", "File " + n},
-                                                    {"extension", "ext" + n},
-                                                    {"enableMainMenu", i % 2}});
+            newFiles.push_back(platform::Dictionary{
+                {"displayName", "File " + n}, {"extension", "ext" + n}, {"enableMainMenu", i % 2}});
         }
         group.set(menuvia::kCopyFilesToListKey, folders);
         group.set(menuvia::kCommonPathListKey, folders);
@@ -123,6 +137,41 @@ void emptySpaceMenu(benchmark::State& state) {
     }
 }
 BENCHMARK(emptySpaceMenu)->Unit(benchmark::kMicrosecond);
+
+// "Copy Path" and "Copy File(Folder) Name" over selections of growing size: the time per item
+// should stay the same from 1 000 items to 100 000.
+std::vector<std::string> manyPaths(std::int64_t count) {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        paths.push_back("/home/someone/Projects/item " + std::to_string(i) + ".txt");
+    }
+    return paths;
+}
+
+template <void (*Handler)(platform::ui::UiObject&)>
+void copyOfSelection(benchmark::State& state) {
+    session();
+    menuvia::CustomMenu::selectedPaths = manyPaths(state.range(0));
+    platform::ui::UiObject sender;
+    for (auto _ : state) {
+        Handler(sender);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    menuvia::CustomMenu::selectedPaths.clear();
+}
+BENCHMARK(copyOfSelection<&menuvia::CustomMenu::CopyPathToPaste>)
+    ->Name("copyPath")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(copyOfSelection<&menuvia::CustomMenu::copyFileFolderName>)
+    ->Name("copyName")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // What the menus cannot do without: every list and switch they read, from both stores.
 void readTheTwoStores(benchmark::State& state) {

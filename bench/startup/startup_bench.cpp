@@ -7,7 +7,13 @@
 //   stores           the first read of the standard defaults
 //   session bus      the distributed notification centre's connection and one observer
 //
-//   bench_startup [--runs N]      (20 unless told, after one start that is not counted)
+//   bench_startup [--runs N] [--records N [--wrong-typed]]
+//
+// Runs 20 starts unless told, after one start that is not counted. With --records, both stores
+// hold every rule list at N records before the first start (the common-path list in the
+// app-group store too, as published); with --wrong-typed, every third record is of the wrong
+// kind or has fields of the wrong types, as a damaged or foreign store would. Goal: 100 000
+// records to ready within 1 s, wrong-typed ones no slower.
 //
 // What the steps leave of the whole is the loader, the application's objects and the run loop's
 // first turn. The services program is launched on a global queue and not waited for.
@@ -26,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/constants.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
@@ -68,6 +75,55 @@ bool makeSession() {
     ::setenv("MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR, 1);
     ::setenv("MENUVIA_AUDIO", "null", 1);
     return true;
+}
+
+struct Stores {
+    int records = 0;
+    bool wrongTyped = false;
+};
+
+platform::Value field(const char* text, int i, bool wrongTyped) {
+    if (!wrongTyped) {
+        return text + std::to_string(i);
+    }
+    switch (i % 4) {
+        case 0:
+            return platform::Array{text, i};
+        case 1:
+            return i;
+        case 2:
+            return platform::Date{double(i)};
+        default:
+            return platform::Data(3, 0x2a);
+    }
+}
+
+platform::Value ruleRecord(int i, bool wrongTyped) {
+    if (wrongTyped && i % 6 == 0) {
+        return "record " + std::to_string(i);  // no record at all
+    }
+    return platform::Dictionary{
+        {"enable", wrongTyped ? field("on", i, true) : platform::Value(i % 3 != 0)},
+        {"displayName", field("Item ", i, wrongTyped)},
+        {"realPath", field("~/Place ", i, wrongTyped)},
+        {"extension", field("ext", i % 50, wrongTyped)},
+        {"Action", field("Open in App ", i, wrongTyped)},
+        {"modified", wrongTyped ? field("1", i, true) : platform::Value("1")}};
+}
+
+// Both stores of the program, every rule list at stores.records records.
+void fillStores(const Stores& stores) {
+    platform::Array records;
+    for (int i = 0; i < stores.records; ++i) {
+        records.push_back(ruleRecord(i, stores.wrongTyped && i % 3 == 0));
+    }
+    auto& standard = platform::Defaults::suite(platform::Bundle::main().bundleIdentifier());
+    auto& group = platform::Defaults::suite(menuvia::kGroupSuite);
+    for (const char* key : {"arrOfCreateNewFile", "arrOfCopyFilesTo", "arrOfCommonPath",
+                            "arrOfCustomIcon", "arrOfOthers"}) {
+        standard.set(key, records);
+        group.set(key, records);
+    }
 }
 
 // Starts the program, reads its log until it is ready, ends it; the seconds from exec to ready,
@@ -149,10 +205,15 @@ std::map<std::string, double> stagesOfOneRun(const std::string& self) {
     return stages;
 }
 
-int measure(int runs) {
+int measure(int runs, const Stores& stores) {
     if (!makeSession()) {
         fmt::print(stderr, "could not make a session folder\n");
         return 1;
+    }
+    if (stores.records > 0) {
+        fillStores(stores);
+        fmt::print("both stores hold every list at {} records{}\n", stores.records,
+                   stores.wrongTyped ? ", every third of the wrong kind or types" : "");
     }
     const std::string self = fsys::read_symlink("/proc/self/exe").string();
     const std::vector<std::string> program{MENUVIA_APP_PROGRAM};
@@ -196,11 +257,19 @@ int main(int argc, char** argv) {
         return timeStages(1, argv);
     }
     int runs = 20;
-    if (argc == 3 && std::string(argv[1]) == "--runs") {
-        runs = std::max(1, std::atoi(argv[2]));
-    } else if (argc != 1) {
-        fmt::print(stderr, "usage: bench_startup [--runs N]\n");
-        return 2;
+    Stores stores;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--wrong-typed") {
+            stores.wrongTyped = true;
+        } else if (option == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (option == "--records" && i + 1 < argc) {
+            stores.records = std::max(0, std::atoi(argv[++i]));
+        } else {
+            fmt::print(stderr, "usage: bench_startup [--runs N] [--records N [--wrong-typed]]\n");
+            return 2;
+        }
     }
-    return measure(runs);
+    return measure(runs, stores);
 }
