@@ -81,11 +81,6 @@ EncodeResult encodeWebP(const Image& image) {
     return {std::move(data), std::nullopt};
 }
 
-EncodeResult encodeBitmap(const Image& image, platform::ImageFormat format,
-                          const platform::EncodeOptions& options) {
-    return {platform::encodeImage(*image.CGImage(), format, options), std::nullopt};
-}
-
 // One image read and encoded, not yet written: the part of a conversion that can run beside the
 // others, since it neither names nor writes anything.
 struct Encoded {
@@ -224,9 +219,13 @@ void AppDelegate::convertToJPG(const ActionDictionary& action) {
 }
 
 void AppDelegate::convertToPNG(const ActionDictionary& action) {
-    convertSelection(*this, action, {"convertToPNG", "png", [](const Image& image) {
-                                         return encodeBitmap(image, platform::ImageFormat::PNG, {});
-                                     }});
+    // As for JPEG: pngFromImageData streams the rows where it can and takes the whole picture
+    // otherwise.
+    TargetFormat png{"convertToPNG", "png", {}};
+    png.fromBytes = [](const platform::Data& bytes, std::string& why) {
+        return platform::pngFromImageData(bytes, &why);
+    };
+    convertSelection(*this, action, png);
 }
 
 }  // namespace menuvia

@@ -125,12 +125,15 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
                                                      std::string* error = nullptr);
 
 // The image in the data as JPEG: the bytes encodeImage(decodeImage(data), JPEG, options) gives.
-// JPEG and non-interlaced PNG data are read and written a strip of rows at a time, so the
-// picture is never whole in memory; other data goes through a bitmap. Data that cannot be read
-// gives nothing, with the reason as decodeImage words it.
+// JPEG, non-interlaced PNG, TIFF and GIF data are read and written a strip of rows at a time, so
+// the picture is never whole in memory; other data goes through a bitmap. Data that cannot be
+// read gives nothing, with the reason as decodeImage words it.
 std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::uint8_t> data,
                                                            const EncodeOptions& options = {},
                                                            std::string* error = nullptr);
+// The same for PNG: the bytes encodeImage(decodeImage(data), PNG) gives.
+std::optional<std::vector<std::uint8_t>> pngFromImageData(std::span<const std::uint8_t> data,
+                                                          std::string* error = nullptr);
 
 // Resamples to width x height with a filter fit for photographs and icons alike, keeping the
 // bitmap's layout.

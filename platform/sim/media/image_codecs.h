@@ -35,24 +35,49 @@ std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error);
 // minWidth x minHeight.
 std::optional<Bitmap> decodeJpegAtLeast(Bytes data, int minWidth, int minHeight,
                                         std::string& error);
-// A decoder that hands out its picture as 8-bit RGB rows, a few at a time.
-class RgbRows {
+// A decoder that hands out its picture a few rows at a time, 8 bits a component, in the layout
+// alphaInfo() names: None (RGB), Last or PremultipliedLast (RGBA), as decodeImage would give it.
+class ImageRows {
   public:
-    virtual ~RgbRows() = default;
+    virtual ~ImageRows() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
-    // Fills up to count rows (width * 3 bytes each) in order; returns how many, 0 with the
-    // reason in error when the data fails.
+    virtual AlphaInfo alphaInfo() const = 0;
+    // Fills up to count rows (width * bytes per pixel each) in order; returns how many, 0 with
+    // the reason in error when the data fails.
     virtual int read(std::uint8_t** rows, int count, std::string& error) = 0;
 };
 
-// The rows of a JPEG, or nothing with the reason; the rows of a non-interlaced PNG (alpha
-// dropped as convertBitmap drops it), or nothing when the PNG cannot be read that way.
-std::unique_ptr<RgbRows> jpegRows(Bytes data, std::string& error);
-std::unique_ptr<RgbRows> pngRows(Bytes data, std::string& error);
+// The rows of the data, for the formats whose decoders give rows: JPEG, non-interlaced PNG, TIFF
+// and GIF. Nothing with the reason when the data cannot be read; nothing with an empty error
+// when the data has no row reader (other formats, an interlaced PNG).
+std::unique_ptr<ImageRows> jpegRows(Bytes data, std::string& error);
+std::unique_ptr<ImageRows> pngRows(Bytes data, std::string& error);
+std::unique_ptr<ImageRows> tiffRows(Bytes data, std::string& error);
+std::unique_ptr<ImageRows> gifRows(Bytes data, std::string& error);
 
-// The rows encoded as JPEG a strip at a time: the bytes encodeJpeg gives for the whole picture.
-std::optional<Encoded> encodeJpegRows(RgbRows& rows, int quality, std::string& error);
+// Reads a source a strip of rows at a time and hands each strip out in a writer's layout,
+// converted as convertBitmap converts the whole picture.
+class StripsInLayout {
+  public:
+    StripsInLayout(ImageRows& source, AlphaInfo layout, int stripRows);
+    // Row pointers of the next strip (at most stripRows), valid until the next call; none with
+    // the reason in error when the data fails.
+    std::span<std::uint8_t* const> next(std::string& error);
+
+  private:
+    ImageRows& source_;
+    AlphaInfo layout_;
+    Bitmap strip_;
+    Bitmap converted_;
+    std::vector<std::uint8_t*> sourceRows_;
+    std::vector<std::uint8_t*> rows_;
+};
+
+// The rows encoded a strip at a time: the bytes encodeJpeg and encodePng give for the whole
+// picture.
+std::optional<Encoded> encodeJpegRows(ImageRows& rows, int quality, std::string& error);
+std::optional<Encoded> encodePngRows(ImageRows& rows, std::string& error);
 std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error);
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error);

@@ -73,25 +73,49 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
     return encoded;
 }
 
-std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::uint8_t> data,
-                                                           const EncodeOptions& options,
-                                                           std::string* error) {
+namespace {
+
+std::unique_ptr<sim::media::ImageRows> rowsOf(std::span<const std::uint8_t> data,
+                                              ImageFormat format, std::string& error) {
+    switch (format) {
+        case ImageFormat::JPEG:
+            return sim::media::jpegRows(data, error);
+        case ImageFormat::PNG:
+            return sim::media::pngRows(data, error);
+        case ImageFormat::TIFF:
+            return sim::media::tiffRows(data, error);
+        case ImageFormat::GIF:
+            return sim::media::gifRows(data, error);
+        default:
+            return nullptr;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> encodeRows(sim::media::ImageRows& rows, ImageFormat target,
+                                                    const EncodeOptions& options,
+                                                    std::string& error) {
+    if (target == ImageFormat::JPEG) {
+        return sim::media::encodeJpegRows(rows, jpegQuality(options.compressionFactor), error);
+    }
+    return sim::media::encodePngRows(rows, error);
+}
+
+// The image in the data as the target (PNG or JPEG), a strip of rows at a time where the
+// source's decoder gives rows, otherwise through the whole picture.
+std::optional<std::vector<std::uint8_t>> streamedAs(std::span<const std::uint8_t> data,
+                                                    ImageFormat target,
+                                                    const EncodeOptions& options,
+                                                    std::string* error) {
     std::string failure;
     std::optional<std::vector<std::uint8_t>> encoded;
     const ImageFormat format = detectImageFormat(data);
-    std::unique_ptr<sim::media::RgbRows> rows;
-    if (format == ImageFormat::JPEG) {
-        rows = sim::media::jpegRows(data, failure);
-    } else if (format == ImageFormat::PNG) {
-        rows = sim::media::pngRows(data, failure);
-    }
+    std::unique_ptr<sim::media::ImageRows> rows = rowsOf(data, format, failure);
     if (rows) {
-        encoded =
-            sim::media::encodeJpegRows(*rows, jpegQuality(options.compressionFactor), failure);
+        encoded = encodeRows(*rows, target, options, failure);
     } else if (failure.empty()) {
         // No row reader for the data (an interlaced PNG, another format): the whole picture.
         if (std::optional<Bitmap> bitmap = decodeImage(data, &failure)) {
-            return encodeImage(*bitmap, ImageFormat::JPEG, options, error);
+            return encodeImage(*bitmap, target, options, error);
         }
         if (error != nullptr) {
             *error = std::move(failure);
@@ -102,6 +126,19 @@ std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::
         *error = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
     }
     return encoded;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::uint8_t> data,
+                                                           const EncodeOptions& options,
+                                                           std::string* error) {
+    return streamedAs(data, ImageFormat::JPEG, options, error);
+}
+
+std::optional<std::vector<std::uint8_t>> pngFromImageData(std::span<const std::uint8_t> data,
+                                                          std::string* error) {
+    return streamedAs(data, ImageFormat::PNG, {}, error);
 }
 
 }  // namespace platform

@@ -131,33 +131,37 @@ bool readIndices(GifFileType* gif, Frame& frame, std::string& error) {
     return true;
 }
 
+// Paints one row of the frame's colour indices onto its row of the canvas.
+void paintRow(const Frame& frame, const std::uint8_t* indices, std::uint8_t* canvasRow,
+              int canvasWidth, int bytes) {
+    for (int x = 0; x < frame.placement.Width && frame.placement.Left + x < canvasWidth; ++x) {
+        int index = indices[x];
+        if (index == frame.transparentIndex) {
+            continue;
+        }
+        std::uint8_t* pixel = canvasRow + std::size_t(frame.placement.Left + x) * bytes;
+        GifColorType colour{0, 0, 0};
+        if (index < frame.colours->ColorCount) {
+            colour = frame.colours->Colors[index];
+        }
+        pixel[0] = colour.Red;
+        pixel[1] = colour.Green;
+        pixel[2] = colour.Blue;
+        if (bytes == 4) {
+            pixel[3] = 255;
+        }
+    }
+}
+
 void paint(const Frame& frame, Bitmap& canvas) {
     std::vector<int> order = rowOrder(frame.placement.Height, frame.placement.Interlace);
-    int bytes = canvas.bytesPerPixel();
     for (std::size_t read = 0; read < order.size(); ++read) {
         int y = frame.placement.Top + order[read];
         if (y >= canvas.height) {
             continue;
         }
-        const std::uint8_t* indices =
-            frame.indices.data() + read * std::size_t(frame.placement.Width);
-        for (int x = 0; x < frame.placement.Width && frame.placement.Left + x < canvas.width; ++x) {
-            int index = indices[x];
-            if (index == frame.transparentIndex) {
-                continue;
-            }
-            std::uint8_t* pixel = canvas.row(y) + std::size_t(frame.placement.Left + x) * bytes;
-            GifColorType colour{0, 0, 0};
-            if (index < frame.colours->ColorCount) {
-                colour = frame.colours->Colors[index];
-            }
-            pixel[0] = colour.Red;
-            pixel[1] = colour.Green;
-            pixel[2] = colour.Blue;
-            if (bytes == 4) {
-                pixel[3] = 255;
-            }
-        }
+        paintRow(frame, frame.indices.data() + read * std::size_t(frame.placement.Width),
+                 canvas.row(y), canvas.width, canvas.bytesPerPixel());
     }
 }
 
@@ -186,7 +190,145 @@ bool coversScreen(const GifImageDesc& placement, const GifFileType& gif) {
            placement.Height >= gif.SHeight;
 }
 
+// A GIF open at its first frame, checked as decodeGif checks it; the frame's indices are not
+// read yet.
+struct OpenGif {
+    GifSource source;
+    GifHandle gif;
+    Frame frame;
+    AlphaInfo alpha = AlphaInfo::None;
+};
+
+std::unique_ptr<OpenGif> openFirstFrame(Bytes data, std::string& error) {
+    auto open = std::make_unique<OpenGif>();
+    open->source.data = data;
+    open->gif = openGif(open->source, error);
+    GifFileType* gif = open->gif.get();
+    if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error) ||
+        !checkScreenAgainstData(*gif, data.size(), error)) {
+        return nullptr;
+    }
+    Frame& frame = open->frame;
+    if (!findFirstFrame(gif, frame.transparentIndex, error)) {
+        return nullptr;
+    }
+    frame.placement = gif->Image;
+    frame.colours = frame.placement.ColorMap != nullptr ? frame.placement.ColorMap : gif->SColorMap;
+    if (frame.colours == nullptr) {
+        error = "the image has no colour table";
+        return nullptr;
+    }
+    if (!checkImageSize(frame.placement.Width, frame.placement.Height, error) ||
+        frame.placement.Left < 0 || frame.placement.Top < 0) {
+        return nullptr;
+    }
+    const bool alpha =
+        frame.transparentIndex != NO_TRANSPARENT_COLOR || !coversScreen(frame.placement, *gif);
+    open->alpha = alpha ? AlphaInfo::Last : AlphaInfo::None;
+    return open;
+}
+
+// The canvas a row at a time. A frame stored row by row is read as its rows are needed; an
+// interlaced one, whose rows come in four passes, is read whole first (one byte a pixel).
+class GifRows final : public ImageRows {
+  public:
+    explicit GifRows(std::unique_ptr<OpenGif> open) : open_(std::move(open)) {}
+
+    bool start(std::string& error) {
+        Frame& frame = open_->frame;
+        if (!frame.placement.Interlace) {
+            line_.resize(std::size_t(frame.placement.Width));
+            return true;
+        }
+        if (!readIndices(open_->gif.get(), frame, error)) {
+            return false;
+        }
+        const std::vector<int> order = rowOrder(frame.placement.Height, true);
+        positionOf_.resize(order.size());
+        for (std::size_t read = 0; read < order.size(); ++read) {
+            positionOf_[std::size_t(order[read])] = read;
+        }
+        return true;
+    }
+
+    int width() const override { return open_->gif->SWidth; }
+    int height() const override { return open_->gif->SHeight; }
+    AlphaInfo alphaInfo() const override { return open_->alpha; }
+
+    int read(std::uint8_t** rows, int count, std::string& error) override {
+        int got = 0;
+        for (; got < count && next_ < height(); ++got, ++next_) {
+            std::memset(rows[got], 0, std::size_t(width()) * bytesPerPixel());
+            const std::uint8_t* indices = nullptr;
+            if (!indicesOfRow(next_ - open_->frame.placement.Top, indices, error)) {
+                return 0;
+            }
+            if (indices != nullptr) {
+                paintRow(open_->frame, indices, rows[got], width(), bytesPerPixel());
+            }
+        }
+        // The frame's rows below the canvas are read as decodeGif reads them, so damage there
+        // fails here too.
+        while (next_ == height() && linesRead_ < open_->frame.placement.Height &&
+               positionOf_.empty()) {
+            if (!readLine(error)) {
+                return 0;
+            }
+        }
+        return got;
+    }
+
+  private:
+    int bytesPerPixel() const { return open_->alpha == AlphaInfo::None ? 3 : 4; }
+
+    bool readLine(std::string& error) {
+        GifFileType* gif = open_->gif.get();
+        if (DGifGetLine(gif, line_.data(), open_->frame.placement.Width) != GIF_OK) {
+            error = describe(gif->Error);
+            return false;
+        }
+        ++linesRead_;
+        return true;
+    }
+
+    // The indices of the frame's row, or nullptr where the frame does not reach.
+    bool indicesOfRow(int frameRow, const std::uint8_t*& indices, std::string& error) {
+        const Frame& frame = open_->frame;
+        if (frameRow < 0 || frameRow >= frame.placement.Height) {
+            return true;
+        }
+        if (!positionOf_.empty()) {
+            indices = frame.indices.data() +
+                      positionOf_[std::size_t(frameRow)] * std::size_t(frame.placement.Width);
+            return true;
+        }
+        if (!readLine(error)) {
+            return false;
+        }
+        indices = line_.data();
+        return true;
+    }
+
+    std::unique_ptr<OpenGif> open_;
+    int next_ = 0;
+    int linesRead_ = 0;
+    std::vector<std::uint8_t> line_;
+    std::vector<std::size_t> positionOf_;  // interlaced: where each frame row was read
+};
+
 }  // namespace
+
+std::unique_ptr<ImageRows> gifRows(Bytes data, std::string& error) {
+    std::unique_ptr<OpenGif> open = openFirstFrame(data, error);
+    if (!open) {
+        return nullptr;
+    }
+    auto rows = std::make_unique<GifRows>(std::move(open));
+    if (!rows->start(error)) {
+        return nullptr;
+    }
+    return rows;
+}
 
 std::optional<ImageProperties> probeGif(Bytes data, std::string& error) {
     GifSource source{data};
@@ -204,32 +346,12 @@ std::optional<ImageProperties> probeGif(Bytes data, std::string& error) {
 }
 
 std::optional<Bitmap> decodeGif(Bytes data, std::string& error) {
-    GifSource source{data};
-    GifHandle gif = openGif(source, error);
-    if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error) ||
-        !checkScreenAgainstData(*gif, data.size(), error)) {
+    std::unique_ptr<OpenGif> open = openFirstFrame(data, error);
+    if (!open || !readIndices(open->gif.get(), open->frame, error)) {
         return std::nullopt;
     }
-    Frame frame;
-    if (!findFirstFrame(gif.get(), frame.transparentIndex, error)) {
-        return std::nullopt;
-    }
-    frame.placement = gif->Image;
-    frame.colours = frame.placement.ColorMap != nullptr ? frame.placement.ColorMap : gif->SColorMap;
-    if (frame.colours == nullptr) {
-        error = "the image has no colour table";
-        return std::nullopt;
-    }
-    if (!checkImageSize(frame.placement.Width, frame.placement.Height, error) ||
-        frame.placement.Left < 0 || frame.placement.Top < 0 ||
-        !readIndices(gif.get(), frame, error)) {
-        return std::nullopt;
-    }
-    bool alpha =
-        frame.transparentIndex != NO_TRANSPARENT_COLOR || !coversScreen(frame.placement, *gif);
-    std::optional<Bitmap> canvas =
-        makeBitmap(gif->SWidth, gif->SHeight, alpha ? AlphaInfo::Last : AlphaInfo::None);
-    paint(frame, *canvas);
+    std::optional<Bitmap> canvas = makeBitmap(open->gif->SWidth, open->gif->SHeight, open->alpha);
+    paint(open->frame, *canvas);
     return canvas;
 }
 

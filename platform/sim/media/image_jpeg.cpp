@@ -309,7 +309,7 @@ unsigned scaleForAtLeast(const jpeg_decompress_struct& info, int minWidth, int m
 
 constexpr int kStripRows = 16;
 
-class JpegRows final : public RgbRows {
+class JpegRows final : public ImageRows {
   public:
     explicit JpegRows(Bytes data) : reader_(data) {}
 
@@ -327,6 +327,7 @@ class JpegRows final : public RgbRows {
 
     int width() const override { return int(reader_.info.output_width); }
     int height() const override { return int(reader_.info.output_height); }
+    AlphaInfo alphaInfo() const override { return AlphaInfo::None; }
 
     int read(std::uint8_t** rows, int count, std::string& error) override {
         const int got = readRows(rows, count);
@@ -354,21 +355,22 @@ class JpegRows final : public RgbRows {
     std::vector<std::uint8_t> scanline_;
 };
 
-// Both the encoder and, through rows.read(), the decoder may jump; the encoder's jump lands here,
+// Both the encoder and, through the strips, the decoder may jump; the encoder's jump lands here,
 // in a frame that keeps no object with a destructor.
-bool encodeStrips(RgbRows* rows, JpegWriter* writer, JSAMPROW* strip, int quality,
+bool encodeStrips(int width, int height, StripsInLayout* strips, JpegWriter* writer, int quality,
                   std::string* error) {
     if (setjmp(writer->errors.jump)) {
         *error = std::string("the image could not be encoded: ") + writer->errors.message;
         return false;
     }
-    writer->begin(JDIMENSION(rows->width()), JDIMENSION(rows->height()), quality);
+    writer->begin(JDIMENSION(width), JDIMENSION(height), quality);
     while (writer->info.next_scanline < writer->info.image_height) {
-        const int got = rows->read(strip, kStripRows, *error);
-        if (got == 0) {
+        const std::span<std::uint8_t* const> strip = strips->next(*error);
+        if (strip.empty()) {
             return false;
         }
-        jpeg_write_scanlines(&writer->info, strip, JDIMENSION(got));
+        jpeg_write_scanlines(&writer->info, const_cast<JSAMPARRAY>(strip.data()),
+                             JDIMENSION(strip.size()));
     }
     jpeg_finish_compress(&writer->info);
     return true;
@@ -376,7 +378,7 @@ bool encodeStrips(RgbRows* rows, JpegWriter* writer, JSAMPROW* strip, int qualit
 
 }  // namespace
 
-std::unique_ptr<RgbRows> jpegRows(Bytes data, std::string& error) {
+std::unique_ptr<ImageRows> jpegRows(Bytes data, std::string& error) {
     auto rows = std::make_unique<JpegRows>(data);
     if (!rows->open(error)) {
         return nullptr;
@@ -384,15 +386,10 @@ std::unique_ptr<RgbRows> jpegRows(Bytes data, std::string& error) {
     return rows;
 }
 
-std::optional<Encoded> encodeJpegRows(RgbRows& rows, int quality, std::string& error) {
-    const std::size_t rowBytes = std::size_t(rows.width()) * 3;
-    std::vector<std::uint8_t> strip(rowBytes * kStripRows);
-    std::vector<JSAMPROW> pointers(kStripRows);
-    for (std::size_t i = 0; i < pointers.size(); ++i) {
-        pointers[i] = strip.data() + rowBytes * i;
-    }
+std::optional<Encoded> encodeJpegRows(ImageRows& rows, int quality, std::string& error) {
+    StripsInLayout strips(rows, AlphaInfo::None, kStripRows);
     JpegWriter writer;
-    if (!encodeStrips(&rows, &writer, pointers.data(), quality, &error)) {
+    if (!encodeStrips(rows.width(), rows.height(), &strips, &writer, quality, &error)) {
         return std::nullopt;
     }
     return writer.destination.take();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/sim/media/image_codecs.h"
@@ -22,6 +23,7 @@ constexpr std::size_t kSignatureSize = 8;
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 constexpr int kCompressionLevel = 3;
+constexpr int kWriteStripRows = 16;
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
@@ -188,6 +190,38 @@ bool writePixels(png_structp png, png_infop info, const Bitmap* bitmap, png_byte
     return true;
 }
 
+// The steps of writePixels for rows that come a strip at a time. png_write_image writes a
+// non-interlaced picture row by row with png_write_row, so the file is the same.
+bool beginRows(png_structp png, png_infop info, int width, int height, bool alpha) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    chooseCompression(png);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    return true;
+}
+
+bool writeSomeRows(png_structp png, std::uint8_t* const* rows, std::size_t count) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    for (std::size_t y = 0; y < count; ++y) {
+        png_write_row(png, rows[y]);
+    }
+    return true;
+}
+
+bool endRows(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_write_end(png, info);
+    return true;
+}
+
 // libpng takes writable row pointers both ways; when writing it copies each row before filtering
 // it, so a bitmap the caller handed in as const is never changed.
 std::vector<png_bytep> rowPointers(const Bitmap& bitmap) {
@@ -216,7 +250,7 @@ bool finishReading(PngReader* reader) {
     return true;
 }
 
-class PngRows final : public RgbRows {
+class PngRows final : public ImageRows {
   public:
     explicit PngRows(Bytes data) : reader_(data) {}
 
@@ -248,27 +282,16 @@ class PngRows final : public RgbRows {
     int width() const override { return width_; }
     int height() const override { return height_; }
 
+    AlphaInfo alphaInfo() const override { return alpha_ ? AlphaInfo::Last : AlphaInfo::None; }
+
     int read(std::uint8_t** rows, int count, std::string& error) override {
         count = std::min(count, height_ - done_);
         if (count <= 0) {
             return 0;
         }
-        std::optional<Bitmap> strip;
-        std::vector<png_bytep> targets(rows, rows + count);
-        if (alpha_) {
-            // Alpha goes as it goes for the whole picture: through convertBitmap.
-            strip = makeBitmap(width_, count, AlphaInfo::Last);
-            targets = rowPointers(*strip);
-        }
-        if (!readSomeRows(&reader_, targets.data(), png_uint_32(count))) {
+        if (!readSomeRows(&reader_, rows, png_uint_32(count))) {
             error = reader_.state.message;
             return 0;
-        }
-        if (strip) {
-            const Bitmap rgb = convertBitmap(*strip, AlphaInfo::None);
-            for (int y = 0; y < count; ++y) {
-                std::memcpy(rows[y], rgb.row(y), rgb.bytesPerRow);
-            }
         }
         done_ += count;
         if (done_ == height_ && !finishReading(&reader_)) {
@@ -288,7 +311,7 @@ class PngRows final : public RgbRows {
 
 }  // namespace
 
-std::unique_ptr<RgbRows> pngRows(Bytes data, std::string& error) {
+std::unique_ptr<ImageRows> pngRows(Bytes data, std::string& error) {
     std::optional<ImageProperties> properties = probePng(data, error);
     if (!properties || !plausibleAmountOfData(summarizeChunks(data), error)) {
         return nullptr;
@@ -298,6 +321,34 @@ std::unique_ptr<RgbRows> pngRows(Bytes data, std::string& error) {
         return nullptr;
     }
     return rows;
+}
+
+std::optional<Encoded> encodePngRows(ImageRows& rows, std::string& error) {
+    // The layouts encodePng writes: RGB without alpha, straight RGBA with it.
+    const bool alpha = rows.alphaInfo() != AlphaInfo::None;
+    StripsInLayout strips(rows, alpha ? AlphaInfo::Last : AlphaInfo::None, kWriteStripRows);
+    Encoded output;
+    WriteState state{&output, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, failWrite, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    bool written = false;
+    std::string readError;
+    if (info != nullptr) {
+        png_set_write_fn(png, &state, appendToMemory, flushNothing);
+        written = beginRows(png, info, rows.width(), rows.height(), alpha);
+        for (int done = 0; written && done < rows.height();) {
+            const std::span<std::uint8_t* const> strip = strips.next(readError);
+            written = !strip.empty() && writeSomeRows(png, strip.data(), strip.size());
+            done += int(strip.size());
+        }
+        written = written && endRows(png, info);
+    }
+    png_destroy_write_struct(&png, info == nullptr ? nullptr : &info);
+    if (!written) {
+        error = !readError.empty() ? readError : info == nullptr ? "out of memory" : state.message;
+        return std::nullopt;
+    }
+    return output;
 }
 
 std::optional<ImageProperties> probePng(Bytes data, std::string& error) {

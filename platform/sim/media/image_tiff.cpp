@@ -212,7 +212,105 @@ std::unique_ptr<OpenTiff> openChecked(Bytes data, std::string& error) {
     return open;
 }
 
+// The rows of a TIFF as decodeTiff reads them: as stored where it can, otherwise through
+// libtiff's general reader a chunk of rows at a time.
+class TiffRows final : public ImageRows {
+  public:
+    explicit TiffRows(std::unique_ptr<OpenTiff> open) : open_(std::move(open)) {}
+    ~TiffRows() override {
+        if (general_) {
+            TIFFRGBAImageEnd(&image_);
+        }
+    }
+    TiffRows(const TiffRows&) = delete;
+    TiffRows& operator=(const TiffRows&) = delete;
+
+    bool start(std::string& error) {
+        TIFF* tiff = open_->tiff.get();
+        const TiffLayout& layout = open_->layout;
+        if (readsAsStored(tiff, layout)) {
+            alpha_ = layout.alpha;
+            scanline_.resize(std::size_t(TIFFScanlineSize64(tiff)));
+            if (scanline_.size() < std::size_t(layout.width) * layout.samplesPerPixel) {
+                error = "the image layout is not supported";
+                return false;
+            }
+            return true;
+        }
+        char message[1024] = {};
+        if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image_, tiff, 1, message)) {
+            error = message;
+            return false;
+        }
+        general_ = true;
+        image_.req_orientation = ORIENTATION_TOPLEFT;
+        alpha_ = image_.alpha != 0 ? AlphaInfo::PremultipliedLast : AlphaInfo::None;
+        raster_.resize(std::size_t(layout.width) * kRowsPerChunk);
+        return true;
+    }
+
+    int width() const override { return int(open_->layout.width); }
+    int height() const override { return int(open_->layout.height); }
+    AlphaInfo alphaInfo() const override { return alpha_; }
+
+    int read(std::uint8_t** rows, int count, std::string& error) override {
+        int got = 0;
+        for (; got < count && next_ < open_->layout.height; ++got, ++next_) {
+            if (!(general_ ? readGeneralRow(rows[got]) : readStoredRow(rows[got]))) {
+                error =
+                    open_->file.error.empty() ? "the image data cannot be read" : open_->file.error;
+                return 0;
+            }
+        }
+        return got;
+    }
+
+  private:
+    bool readStoredRow(std::uint8_t* row) {
+        if (TIFFReadScanline(open_->tiff.get(), scanline_.data(), next_, 0) < 0) {
+            return false;
+        }
+        expandRow(open_->layout, scanline_.data(), row);
+        return true;
+    }
+
+    bool readGeneralRow(std::uint8_t* row) {
+        const std::uint32_t width = open_->layout.width;
+        if (next_ % kRowsPerChunk == 0) {
+            const std::uint32_t chunk = std::min(kRowsPerChunk, open_->layout.height - next_);
+            image_.row_offset = int(next_);
+            image_.col_offset = 0;
+            if (!TIFFRGBAImageGet(&image_, raster_.data(), width, chunk)) {
+                return false;
+            }
+        }
+        unpackRgba(raster_.data() + std::size_t(next_ % kRowsPerChunk) * width, width,
+                   alpha_ != AlphaInfo::None, row);
+        return true;
+    }
+
+    std::unique_ptr<OpenTiff> open_;
+    AlphaInfo alpha_ = AlphaInfo::None;
+    std::uint32_t next_ = 0;
+    std::vector<std::uint8_t> scanline_;
+    bool general_ = false;
+    TIFFRGBAImage image_{};
+    std::vector<std::uint32_t> raster_;
+};
+
 }  // namespace
+
+std::unique_ptr<ImageRows> tiffRows(Bytes data, std::string& error) {
+    std::unique_ptr<OpenTiff> open = openChecked(data, error);
+    if (!open) {
+        return nullptr;
+    }
+    auto rows = std::make_unique<TiffRows>(std::move(open));
+    if (!rows->start(error)) {
+        return nullptr;
+    }
+    return rows;
+}
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error) {
     std::unique_ptr<OpenTiff> open = openChecked(data, error);

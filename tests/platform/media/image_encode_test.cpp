@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/image.h"
 #include "tests/platform/media/image_fixtures.h"
+#include "tests/support/scratch_folder.h"
 
 namespace menuvia::testing {
 namespace {
@@ -145,29 +147,66 @@ TEST(EncodeImage, RefusesABitmapWhosePixelsAreMissing) {
     EXPECT_FALSE(platform::encodeImage(Bitmap{}, ImageFormat::TIFF, {}, &error));
 }
 
-// JPEG made a strip at a time is byte for byte the file made through the whole picture, from a
-// JPEG, a PNG with and without alpha (heights no multiple of the strip), and through the bitmap
-// from other formats; what cannot be read gives nothing, in decodeImage's words.
-TEST(JpegFromImageData, GivesTheBytesOfTheWholePictureRoad) {
+// Sources of every route a strip reader takes: JPEG, PNG with and without alpha, TIFF read as
+// stored and through libtiff's general reader (tiles), GIF frames stored row by row and
+// interlaced, off the screen's corner and with a transparent colour; and BMP, which goes through
+// the bitmap. Heights are no multiple of the strip.
+std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height) {
+    const GifFrame gif{.screenWidth = width + 3,
+                       .screenHeight = height + 2,
+                       .left = 2,
+                       .top = 1,
+                       .width = width,
+                       .height = height};
+    GifFrame interlaced = gif;
+    interlaced.interlaced = true;
+    interlaced.transparentIndex = 3;
+    const GifFrame beyond{.screenWidth = width,
+                          .screenHeight = height,
+                          .top = height / 2,
+                          .width = width,
+                          .height = height};
+    return {
+        {"jpeg", jpegFromStb(testPattern(width, height, false), 90)},
+        {"png", pngFromStb(testPattern(width, height, false))},
+        {"png alpha", pngFromStb(testPattern(width, height, true))},
+        {"tiff", tiffFromLibtiff(testPattern(width, height, false), 0, scratchPath("s.tif"))},
+        {"tiff alpha", tiffFromLibtiff(testPattern(width, height, true), 0, scratchPath("a.tif"))},
+        {"tiff tiles", tiffFromLibtiff(testPattern(width, height, true), 16, scratchPath("t.tif"))},
+        {"gif", gifFromGiflib(gif)},
+        {"gif interlaced", gifFromGiflib(interlaced)},
+        {"gif below the screen", gifFromGiflib(beyond)},
+        {"bmp", bmpFromStb(testPattern(width, height, true))},
+    };
+}
+
+// JPEG and PNG made a strip at a time are byte for byte the files made through the whole
+// picture; what cannot be read gives nothing, in decodeImage's words.
+TEST(ImageFromImageData, GivesTheBytesOfTheWholePictureRoad) {
     const platform::EncodeOptions options{.compressionFactor = 0.7};
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{640, 481}}) {
-        for (const Bytes& source : {jpegFromStb(testPattern(width, height, false), 90),
-                                    pngFromStb(testPattern(width, height, false)),
-                                    pngFromStb(testPattern(width, height, true)),
-                                    bmpFromStb(testPattern(width, height, true))}) {
-            const auto whole =
-                platform::encodeImage(*platform::decodeImage(source), ImageFormat::JPEG, options);
+        for (const auto& [name, source] : streamedSources(width, height)) {
+            SCOPED_TRACE(name + " " + std::to_string(width) + " x " + std::to_string(height));
+            const auto bitmap = platform::decodeImage(source);
+            ASSERT_TRUE(bitmap);
             std::string error;
-            const auto streamed = platform::jpegFromImageData(source, options, &error);
-            ASSERT_TRUE(streamed) << error;
-            EXPECT_EQ(*streamed, *whole) << width << " x " << height;
+            const auto jpeg = platform::jpegFromImageData(source, options, &error);
+            ASSERT_TRUE(jpeg) << error;
+            EXPECT_EQ(*jpeg, *platform::encodeImage(*bitmap, ImageFormat::JPEG, options));
+            const auto png = platform::pngFromImageData(source, &error);
+            ASSERT_TRUE(png) << error;
+            EXPECT_EQ(*png, *platform::encodeImage(*bitmap, ImageFormat::PNG));
         }
     }
-    for (Bytes source :
-         {jpegFromStb(testPattern(64, 64, false), 90), pngFromStb(testPattern(64, 64, true))}) {
+    for (auto [name, source] : streamedSources(64, 64)) {
+        SCOPED_TRACE(name);
         source.resize(source.size() / 2);
+        std::string whole;
+        EXPECT_FALSE(platform::decodeImage(source, &whole));
         std::string error;
         EXPECT_FALSE(platform::jpegFromImageData(source, {}, &error));
+        EXPECT_EQ(error.rfind("unreadable ", 0), 0U) << error;
+        EXPECT_FALSE(platform::pngFromImageData(source, &error));
         EXPECT_EQ(error.rfind("unreadable ", 0), 0U) << error;
     }
 }
