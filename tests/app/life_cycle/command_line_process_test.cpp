@@ -132,6 +132,8 @@ TEST_F(CommandLineTest, EveryProgramAndToolAnswersVersion) {
         {tools + "/say", "say "},
         {tools + "/mv", "mv "},
         {tools + "/rm", "rm "},
+        {tools + "/pbcopy", "pbcopy "},
+        {tools + "/pbpaste", "pbpaste "},
     };
     for (const auto& [program, name] : programs) {
         const auto outcome = run(program, {"--version"});
