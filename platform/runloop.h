@@ -111,15 +111,21 @@ class RunLoop {
     std::unique_ptr<Impl> impl_;
 };
 
-// A small pool of worker threads standing in for the global queues. Blocks start in the order
-// they were dispatched and may run concurrently. A session reset drops blocks not yet started.
+// How many processors this process runs on (at least one): the width of every job spread over
+// the processors here, dispatchApply's and the side-by-side tool runs' (platform/task.h).
+std::size_t processorCount();
+
+// A pool of worker threads standing in for the global queues, one per processor (at least two).
+// Blocks start in the order they were dispatched and may run concurrently. A session reset drops
+// blocks not yet started.
 void dispatchGlobal(Block block);
 // Whether no global block waits or runs.
 bool globalQueueIsIdle();
-// Runs block(0) to block(count - 1), spread over as many threads as there are processors (the
-// calling thread among them), and returns when every one has run: for independent pieces of one
-// job whose results go into slots of their own. Indexes are taken in order; what a block throws
-// is logged and the others go on.
+// Runs block(0) to block(count - 1) on the global queue's workers and the calling thread, at most
+// as many at once as there are processors, and returns when every one has run: for independent
+// pieces of one job whose results go into slots of their own. Indexes are taken in order; what a
+// block throws is logged and the others go on. The calling thread takes pieces itself, so a call
+// made while the workers are busy (or from a worker) still finishes.
 void dispatchApply(std::size_t count, const std::function<void(std::size_t index)>& block);
 // As dispatchApply, and then(index) follows each block in index order, one at a time, as soon as
 // block(index) and every earlier then have run: results are handed on while later pieces still

@@ -75,7 +75,7 @@ struct TaskRequest {
     std::vector<std::string> arguments;
 };
 
-// Runs independent tools side by side, at most as many at a time as the machine has processors,
+// Runs independent tools side by side, at most processorCount() at a time (platform/runloop.h),
 // started in the order given, and returns how each ended, in that order. Once one has failed, no
 // further one is started: those left out come back with launched false and launchError
 // "not started". Each tool inherits the sandbox as runTask's do.

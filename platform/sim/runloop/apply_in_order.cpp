@@ -1,13 +1,15 @@
 // dispatchApplyInOrder: dispatchApply whose results are handed on in order while later pieces
 // still run. Whichever thread finishes the piece that is next in line runs the thens that are
-// ready; the others go back to work meanwhile.
+// ready; the others go back to work meanwhile. Its helpers are the global queue's workers, as
+// dispatchApply's are: the call waits for every then, never for a helper, and a helper that
+// starts after the last piece was taken leaves at once.
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/runloop.h"
@@ -27,6 +29,11 @@ class InOrder {
             sim::runGuarded([&] { block_(index); }, "dispatchApplyInOrder");
             finish(index);
         }
+    }
+
+    void waitUntilAllHandedOn() {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return handedOn_ == count_ && !handingOn_; });
     }
 
   private:
@@ -53,10 +60,12 @@ class InOrder {
             room_.notify_all();
         }
         handingOn_ = false;
+        room_.notify_all();
     }
 
     const std::size_t count_;
     const std::size_t window_;
+    // Used only for pieces taken below count_, and the call waits until each is handed on.
     const std::function<void(std::size_t)>& block_;
     const std::function<void(std::size_t)>& then_;
     std::mutex mutex_;
@@ -71,18 +80,17 @@ class InOrder {
 
 void dispatchApplyInOrder(std::size_t count, const std::function<void(std::size_t index)>& block,
                           const std::function<void(std::size_t index)>& then) {
-    const std::size_t threads =
-        std::min<std::size_t>(count, std::max(1U, std::thread::hardware_concurrency()));
-    InOrder job(count, std::max<std::size_t>(threads, 1), block, then);
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads > 0 ? threads - 1 : 0);
+    if (count == 0) {
+        return;
+    }
+    const std::size_t threads = std::min(count, processorCount());
+    // Shared with the helpers, which may start after the call has returned.
+    auto job = std::make_shared<InOrder>(count, threads, block, then);
     for (std::size_t i = 1; i < threads; ++i) {
-        helpers.emplace_back([&job] { job.work(); });
+        dispatchGlobal([job] { job->work(); });
     }
-    job.work();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    job->work();
+    job->waitUntilAllHandedOn();
 }
 
 }  // namespace platform

@@ -17,9 +17,8 @@
 namespace platform {
 namespace {
 
-// A few threads are enough: global work here is file and tool work, not number crunching.
-constexpr unsigned kMinimumWorkers = 2;
-constexpr unsigned kMaximumWorkers = 4;
+// Two at least, so that one long block does not hold up everything else on one processor.
+constexpr std::size_t kMinimumWorkers = 2;
 // How long the end of the process waits for blocks that are running; one that takes longer is
 // left to the exit rather than holding it up for good.
 constexpr std::chrono::seconds kExitGrace{3};
@@ -62,7 +61,7 @@ class GlobalQueue {
         stopped_ = true;
         dropped.swap(pending_);
         available_.notify_all();
-        const unsigned self = onWorkerThread ? 1 : 0;
+        const std::size_t self = onWorkerThread ? 1 : 0;
         const bool finished =
             stoppedWorkers_.wait_for(lock, kExitGrace, [&] { return alive_ <= self; });
         lock.unlock();
@@ -85,10 +84,9 @@ class GlobalQueue {
 
   private:
     void startWorkers() {
-        const unsigned count =
-            std::clamp(std::thread::hardware_concurrency(), kMinimumWorkers, kMaximumWorkers);
+        const std::size_t count = std::max(kMinimumWorkers, processorCount());
         ownerPid_ = ::getpid();
-        for (unsigned i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             workers_.emplace_back([this] { work(); });
         }
         alive_ = count;
@@ -123,8 +121,8 @@ class GlobalQueue {
     std::condition_variable stoppedWorkers_;
     std::deque<Block> pending_;
     std::vector<std::thread> workers_;
-    unsigned alive_ = 0;
-    unsigned running_ = 0;
+    std::size_t alive_ = 0;
+    std::size_t running_ = 0;
     pid_t ownerPid_ = 0;
     bool stopped_ = false;
 };
@@ -148,6 +146,10 @@ void dispatchGlobal(Block block) {
 
 bool globalQueueIsIdle() {
     return globalQueue().idle();
+}
+
+std::size_t processorCount() {
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
 }
 
 void sleepFor(Seconds duration) {

@@ -1,22 +1,17 @@
 // Independent tool runs side by side. The runs are child processes, so a window of running
 // children waited for oldest first needs no thread and no lock of its own.
 
-#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/runloop.h"
 #include "platform/task.h"
 
 namespace platform {
 namespace {
-
-std::size_t runsAtOnce() {
-    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
-}
 
 TaskResult notStarted() {
     TaskResult result;
@@ -32,7 +27,7 @@ std::vector<TaskResult> runTasksSideBySide(const std::vector<TaskRequest>& reque
     std::deque<std::pair<std::size_t, std::unique_ptr<Task>>> running;
     std::size_t next = 0;
     bool failed = false;
-    const std::size_t limit = runsAtOnce();
+    const std::size_t limit = processorCount();
     while (next < requests.size() || !running.empty()) {
         while (!failed && next < requests.size() && running.size() < limit) {
             const TaskRequest& request = requests[next];

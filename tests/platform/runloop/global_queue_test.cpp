@@ -1,3 +1,6 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -92,7 +96,7 @@ TEST_F(RunLoopTest, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun) {
 
 // Two pieces that wait for each other finish only when they run at the same time.
 TEST_F(RunLoopTest, ApplyRunsPiecesSideBySide) {
-    if (std::thread::hardware_concurrency() < 2) {
+    if (platform::processorCount() < 2) {
         GTEST_SKIP() << "one processor";
     }
     std::atomic<int> started{0};
@@ -143,7 +147,7 @@ TEST_F(RunLoopTest, ApplyInOrderHandsEachResultOnInIndexOrder) {
 // The first result is handed on while the last piece still runs (it waits for that), and no
 // piece starts further ahead of the results handed on than there are threads.
 TEST_F(RunLoopTest, ApplyInOrderHandsResultsOnWhileLaterPiecesRun) {
-    const std::size_t threads = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t threads = platform::processorCount();
     const std::size_t pieces = threads * 4;
     std::atomic<std::size_t> handedOn{0};
     std::atomic<std::size_t> furthestAhead{0};
@@ -167,6 +171,33 @@ TEST_F(RunLoopTest, ApplyInOrderHandsResultsOnWhileLaterPiecesRun) {
     EXPECT_TRUE(lastSawTheFirst) << "results waited for every piece";
     EXPECT_LT(furthestAhead.load(), threads);
     EXPECT_EQ(handedOn.load(), pieces);
+}
+
+// The pieces of many jobs run on the same few threads, the global queue's workers and the
+// callers: no call starts threads of its own. Each job has two pieces that wait for each other,
+// so a helper thread runs one piece of every job.
+TEST_F(RunLoopTest, ApplyRunsItsPiecesOnTheGlobalQueuesWorkers) {
+    if (platform::processorCount() < 2) {
+        GTEST_SKIP() << "one processor";
+    }
+    constexpr int kJobs = 24;
+    std::mutex mutex;
+    std::set<long> threads;  // kernel thread ids: a thread that ended does not lend its id at once
+    for (int job = 0; job < kJobs; ++job) {
+        std::atomic<int> started{0};
+        platform::dispatchApply(2, [&](std::size_t) {
+            ++started;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (started.load() < 2 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            std::lock_guard lock(mutex);
+            threads.insert(::syscall(SYS_gettid));
+        });
+        ASSERT_EQ(started.load(), 2);
+    }
+    // The caller, plus at most one worker per processor (two at least).
+    EXPECT_LE(threads.size(), std::max<std::size_t>(2, platform::processorCount()) + 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/runloop.h"
 #include "platform/task.h"
 #include "tests/support/temp_session.h"
 
@@ -216,7 +217,7 @@ TEST(SideBySide, ReportsInOrderAndStartsNothingAfterAFailure) {
     EXPECT_TRUE(results[0].succeeded());
     EXPECT_EQ(results[1].exitStatus, 7);
 
-    const std::size_t many = std::max(1U, std::thread::hardware_concurrency()) + 2;
+    const std::size_t many = platform::processorCount() + 2;
     std::vector<platform::TaskRequest> requests{{kProbe, {"exit", "3"}}};
     requests.resize(many + 1, {kProbe, {"exit", "0"}});
     const auto stopped = platform::runTasksSideBySide(requests);
