@@ -7,11 +7,11 @@
 //   stores           the first read of the standard defaults
 //   session bus      the distributed notification centre's connection and one observer
 //
-//   bench_startup [--runs N] [--records N [--wrong-typed]]
+//   bench_startup [--runs N] [--records N [--all-lists] [--wrong-typed]]
 //
 // Runs 20 starts unless told, after one start that is not counted. With --records, both stores
-// hold every rule list at N records before the first start (the common-path list in the
-// app-group store too, as published); with --wrong-typed, every third record is of the wrong
+// hold the common-path list (with --all-lists every rule list) at N records before the first
+// start; with --wrong-typed, every third record is of the wrong
 // kind or has fields of the wrong types, as a damaged or foreign store would. Goal: 100 000
 // records to ready within 1 s, wrong-typed ones no slower.
 //
@@ -80,6 +80,7 @@ bool makeSession() {
 struct Stores {
     int records = 0;
     bool wrongTyped = false;
+    bool allLists = false;
 };
 
 platform::Value field(const char* text, int i, bool wrongTyped) {
@@ -119,8 +120,12 @@ void fillStores(const Stores& stores) {
     }
     auto& standard = platform::Defaults::suite(platform::Bundle::main().bundleIdentifier());
     auto& group = platform::Defaults::suite(menuvia::kGroupSuite);
-    for (const char* key : {"arrOfCreateNewFile", "arrOfCopyFilesTo", "arrOfCommonPath",
-                            "arrOfCustomIcon", "arrOfOthers"}) {
+    const std::vector<const char*> keys =
+        stores.allLists
+            ? std::vector<const char*>{"arrOfCreateNewFile", "arrOfCopyFilesTo", "arrOfCommonPath",
+                                       "arrOfCustomIcon", "arrOfOthers"}
+            : std::vector<const char*>{"arrOfCommonPath"};
+    for (const char* key : keys) {
         standard.set(key, records);
         group.set(key, records);
     }
@@ -212,7 +217,8 @@ int measure(int runs, const Stores& stores) {
     }
     if (stores.records > 0) {
         fillStores(stores);
-        fmt::print("both stores hold every list at {} records{}\n", stores.records,
+        fmt::print("both stores hold {} at {} records{}\n",
+                   stores.allLists ? "every list" : "the common paths", stores.records,
                    stores.wrongTyped ? ", every third of the wrong kind or types" : "");
     }
     const std::string self = fsys::read_symlink("/proc/self/exe").string();
@@ -262,12 +268,16 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--wrong-typed") {
             stores.wrongTyped = true;
+        } else if (option == "--all-lists") {
+            stores.allLists = true;
         } else if (option == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (option == "--records" && i + 1 < argc) {
             stores.records = std::max(0, std::atoi(argv[++i]));
         } else {
-            fmt::print(stderr, "usage: bench_startup [--runs N] [--records N [--wrong-typed]]\n");
+            fmt::print(
+                stderr,
+                "usage: bench_startup [--runs N] [--records N [--all-lists] [--wrong-typed]]\n");
             return 2;
         }
     }
