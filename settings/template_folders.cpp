@@ -87,6 +87,21 @@ void seedOthersIcons(const std::string& resources) {
     }
 }
 
+// Whether path, fileName in its folder, resolves inside the folder's resolution. A plain name
+// in a folder whose links are resolved already resolves to itself unless it is a link, so only
+// a link (or the root folder) needs the whole path resolved again: the settings window asks
+// this for every record it seeds or shows.
+bool resolvesInside(const std::string& path, const std::string& resolvedFolder,
+                    std::string_view fileName) {
+    const std::string inside = resolvedFolder + "/";
+    const std::string candidate = inside + std::string(fileName);
+    const bool mustResolve = resolvedFolder == "/" || platform::fs::itemType(candidate) ==
+                                                          platform::fs::ItemType::SymbolicLink;
+    const std::string resolved =
+        mustResolve ? platform::fs::resolvingSymbolicLinks(path) : candidate;
+    return resolved.starts_with(inside);
+}
+
 }  // namespace
 
 std::string templateFolderPath(const char* folderName) {
@@ -108,8 +123,7 @@ std::optional<std::string> pathInsideFolder(const std::string& folder, std::stri
     }
     const std::string path = folder + "/" + std::string(fileName);
     const std::string resolvedFolder = platform::fs::resolvingSymbolicLinks(folder);
-    const std::string resolved = platform::fs::resolvingSymbolicLinks(path);
-    if (!resolved.starts_with(resolvedFolder + "/")) {
+    if (!resolvesInside(path, resolvedFolder, fileName)) {
         return std::nullopt;
     }
     return path;
