@@ -74,6 +74,22 @@ std::optional<std::uint64_t> BinaryLayout::payload(std::uint64_t offset,
     return offset + 2 + width;
 }
 
+std::uint64_t BinaryLayout::copiedBytes(std::uint64_t offset) const {
+    const std::uint8_t type = typeAt(offset);
+    if (type != kBinaryData && type != kBinaryAscii && type != kBinaryUtf8 &&
+        type != kBinaryUtf16) {
+        return 0;
+    }
+    std::uint64_t count = 0;
+    const auto start = payload(offset, count);
+    const std::uint64_t unit = type == kBinaryUtf16 ? 2 : 1;
+    if (!start || *start > size_ || count > (size_ - *start) / unit) {
+        return 0;
+    }
+    // A UTF-16 unit becomes at most three bytes of UTF-8.
+    return type == kBinaryUtf16 ? count * 3 : count;
+}
+
 bool BinaryLayout::textHasNul(std::uint64_t offset, bool& readable) const {
     const std::uint8_t type = typeAt(offset);
     if (type != kBinaryAscii && type != kBinaryUtf8 && type != kBinaryUtf16) {

@@ -12,6 +12,7 @@ namespace platform::sim {
 // The high nibble of an object's marker byte.
 enum BinaryMarker : std::uint8_t {
     kBinaryInteger = 0x1,
+    kBinaryData = 0x4,
     kBinaryAscii = 0x5,
     kBinaryUtf16 = 0x6,
     kBinaryUtf8 = 0x7,
@@ -36,6 +37,13 @@ class BinaryLayout {
     // Where an object's payload starts and how many units it has (the count of a string,
     // array or dictionary); nullopt when it runs out of the input.
     std::optional<std::uint64_t> payload(std::uint64_t offset, std::uint64_t& count) const;
+    // How many object references the input has room for: a tree that shares no container
+    // holds no more objects than this, plus its top object.
+    std::uint64_t referenceRoom() const { return size_ / refWidth_; }
+    // Bytes the library copies out of the object at offset each time it is referenced: the
+    // payload of a text or data object (UTF-16 text grows by half as UTF-8), 0 for the rest
+    // and for a payload that runs out of the input.
+    std::uint64_t copiedBytes(std::uint64_t offset) const;
     // Whether count object references starting at position lie inside the input.
     bool referencesFit(std::uint64_t position, std::uint64_t count) const {
         return position <= size_ && count <= (size_ - position) / refWidth_;

@@ -9,9 +9,15 @@
 namespace platform::sim {
 namespace {
 
-// The library copies a shared object at every place it is referenced. Up to this many objects
-// in the built tree are always allowed; beyond it, no more than the input holds.
-constexpr std::uint64_t kExpansionFloor = std::uint64_t{1} << 20;
+// The library copies a shared object at every place it is referenced. A tree whose shared
+// objects are only texts, numbers and data, as writers make them, builds one object per
+// reference and a copy of the text at each; only containers shared by several parents multiply
+// beyond that. So the built tree may hold as many objects as the input has room for
+// references, and copies of texts and data of some times the input, and never less than these
+// floors, which keep small lists of any shape cheap (a few milliseconds) to read.
+constexpr std::uint64_t kBuiltObjectsFloor = std::uint64_t{1} << 14;
+constexpr std::uint64_t kCopiedBytesFloor = std::uint64_t{8} << 20;
+constexpr std::uint64_t kCopiedBytesPerInputByte = 16;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
     return b > std::numeric_limits<std::uint64_t>::max() - a
@@ -19,33 +25,46 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
                : a + b;
 }
 
+std::uint64_t copiedBytesLimit(std::uint64_t size) {
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    return std::max(kCopiedBytesFloor, size > kMost / kCopiedBytesPerInputByte
+                                           ? kMost
+                                           : size * kCopiedBytesPerInputByte);
+}
+
 bool isContainer(std::uint8_t type) {
     return type == kBinaryArray || type == kBinarySet || type == kBinaryDict;
 }
 
 // Walks the object graph from the top object depth first, without recursion, visiting each
-// object once: for every object it keeps how many containers deep its subtree goes and how
-// many objects the library would build for it.
+// object once: for every object it keeps how many containers deep its subtree goes, how many
+// objects the library would build for it and how many bytes of text and data it would copy.
 class ShapeWalk {
   public:
-    explicit ShapeWalk(const BinaryLayout& layout)
+    ShapeWalk(const BinaryLayout& layout, std::size_t size)
         : layout_(layout),
-          limit_(std::max(kExpansionFloor, layout.objectCount())),
+          objectLimit_(std::max(kBuiltObjectsFloor, saturatingAdd(layout.referenceRoom(), 1))),
+          byteLimit_(copiedBytesLimit(size)),
           state_(layout.objectCount(), State::New),
           height_(layout.objectCount(), 0),
-          built_(layout.objectCount(), 0) {}
+          built_(layout.objectCount(), Built{}) {}
 
     bool run(std::string& failure);
 
   private:
     enum class State : std::uint8_t { New, Open, Done };
+    // What the library builds for one object and everything below it.
+    struct Built {
+        std::uint64_t objects = 1;
+        std::uint64_t copiedBytes = 0;
+    };
     struct Frame {
         std::uint64_t index;
         std::uint64_t references;  // where the references start
         std::uint64_t count;       // how many references
         std::uint64_t next = 0;
         std::uint16_t height = 0;  // deepest child subtree so far, in containers
-        std::uint64_t built = 1;   // objects built so far, this one included
+        Built built{};             // so far, this object included
     };
 
     // Opens the object: a container goes on the stack, anything else is done at once.
@@ -54,10 +73,11 @@ class ShapeWalk {
     bool absorb(Frame& parent, std::uint64_t child, std::string& failure);
 
     const BinaryLayout& layout_;
-    const std::uint64_t limit_;
+    const std::uint64_t objectLimit_;
+    const std::uint64_t byteLimit_;
     std::vector<State> state_;
     std::vector<std::uint16_t> height_;
-    std::vector<std::uint64_t> built_;
+    std::vector<Built> built_;
     std::vector<Frame> stack_;
 };
 
@@ -97,7 +117,7 @@ bool ShapeWalk::enter(std::uint64_t index, std::string& failure) {
     }
     if (!isContainer(layout_.typeAt(*offset))) {
         state_[index] = State::Done;
-        built_[index] = 1;
+        built_[index] = Built{1, layout_.copiedBytes(*offset)};
         return stack_.empty() || absorb(stack_.back(), index, failure);
     }
     if (stack_.size() >= static_cast<std::size_t>(kMaxNesting)) {
@@ -139,8 +159,9 @@ bool ShapeWalk::absorb(Frame& parent, std::uint64_t child, std::string& failure)
         return false;
     }
     parent.height = std::max(parent.height, height_[child]);
-    parent.built = saturatingAdd(parent.built, built_[child]);
-    if (parent.built > limit_) {
+    parent.built.objects = saturatingAdd(parent.built.objects, built_[child].objects);
+    parent.built.copiedBytes = saturatingAdd(parent.built.copiedBytes, built_[child].copiedBytes);
+    if (parent.built.objects > objectLimit_ || parent.built.copiedBytes > byteLimit_) {
         failure = "shared objects expand far beyond the input";
         return false;
     }
@@ -159,7 +180,7 @@ bool binaryShapeIsBounded(const std::uint8_t* bytes, std::size_t size, std::stri
         failure = "binary top object out of bounds";
         return false;
     }
-    return ShapeWalk(layout).run(failure);
+    return ShapeWalk(layout, size).run(failure);
 }
 
 }  // namespace platform::sim

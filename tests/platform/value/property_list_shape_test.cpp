@@ -30,9 +30,9 @@ void appendBigEndian(Data& out, std::uint64_t value, int width) {
     }
 }
 
-// A binary list of arrays only: object i holds references to the objects listed for it; the
-// top object is object 0.
-Data binaryArrays(const std::vector<std::vector<std::uint32_t>>& objects) {
+// A binary list of arrays: object i holds references to the objects listed for it; the top
+// object is object 0. A leaf, when given, is one more object after them, in its raw form.
+Data binaryArrays(const std::vector<std::vector<std::uint32_t>>& objects, const Data& leaf = {}) {
     Data out = bytesOf("bplist00");
     std::vector<std::uint64_t> offsets;
     for (const auto& references : objects) {
@@ -48,6 +48,10 @@ Data binaryArrays(const std::vector<std::vector<std::uint32_t>>& objects) {
             appendBigEndian(out, reference, 4);
         }
     }
+    if (!leaf.empty()) {
+        offsets.push_back(out.size());
+        out.insert(out.end(), leaf.begin(), leaf.end());
+    }
     const std::uint64_t offsetTable = out.size();
     for (const std::uint64_t offset : offsets) {
         appendBigEndian(out, offset, 4);
@@ -55,19 +59,31 @@ Data binaryArrays(const std::vector<std::vector<std::uint32_t>>& objects) {
     out.insert(out.end(), 6, 0);
     out.push_back(4);  // offset width
     out.push_back(4);  // reference width
-    appendBigEndian(out, objects.size(), 8);
+    appendBigEndian(out, offsets.size(), 8);
     appendBigEndian(out, 0, 8);  // top object
     appendBigEndian(out, offsetTable, 8);
     return out;
 }
 
-// levels arrays, each holding the next one copies times; the last is empty.
-Data binaryChain(std::uint32_t levels, std::size_t copies = 1) {
+// levels arrays, each holding the next one copies times; the last is empty, or holds the leaf
+// copies times.
+Data binaryChain(std::uint32_t levels, std::size_t copies = 1, const Data& leaf = {}) {
     std::vector<std::vector<std::uint32_t>> objects(levels);
     for (std::uint32_t i = 0; i + 1 < levels; ++i) {
         objects[i].assign(copies, i + 1);
     }
-    return binaryArrays(objects);
+    if (!leaf.empty()) {
+        objects.back().assign(copies, levels);
+    }
+    return binaryArrays(objects, leaf);
+}
+
+// A data object of that many bytes, in its binary form.
+Data binaryData(std::uint32_t size) {
+    Data out{0x4F, 0x12};  // data, its length as a 4-byte integer
+    appendBigEndian(out, size, 4);
+    out.insert(out.end(), size, 0x5A);
+    return out;
 }
 
 std::string xmlDocument(const std::string& body) {
@@ -117,6 +133,12 @@ TEST(PropertyListShape, TreesTheLibraryCannotBuildSafelyAreRefused) {
         {"binary nested 20000 deep", binaryChain(20000), "nested too deeply"},
         {"binary arrays each holding the next twice, 40 levels", binaryChain(40, 2),
          "expand far beyond"},
+        // A million objects from 279 bytes: seconds and hundreds of megabytes to build.
+        {"binary arrays each holding the next twice, 19 levels", binaryChain(19, 2),
+         "expand far beyond"},
+        // Only three thousand objects, but 9 kB of data copied 1024 times.
+        {"9 kB of data under ten levels of arrays holding the next twice",
+         binaryChain(10, 2, binaryData(9000)), "expand far beyond"},
         {"binary array holding itself", binaryArrays({{1}, {0}}), "contains itself"},
     };
     for (const Case& input : cases) {
@@ -160,6 +182,19 @@ TEST(PropertyListShape, ClosingTagsTheLibrarySkipsDoNotHideTheDepth) {
         quoted += "<array note=\"</array>\">";
     }
     EXPECT_FALSE(shapeIsBounded(bytesOf(xmlDocument(quoted))));
+}
+
+// Writers store equal texts once and refer to them from every place they appear: such a list
+// builds one object per reference, however many references the input holds. Here a little over
+// a million, in eight thousand lists of 128.
+TEST(PropertyListShape, ManyReferencesToOneTextReadBack) {
+    const Value list{Array(128, Value("same text"))};
+    const Value many{Array(8192, list)};
+    const Data bytes = platform::serializePropertyList(many, PropertyListFormat::Binary);
+    ASSERT_LT(bytes.size(), std::size_t{3} << 20);
+    platform::log::Capture capture;
+    EXPECT_EQ(platform::parsePropertyList(bytes), many);
+    EXPECT_EQ(capture.count(), 0u);
 }
 
 // Empty containers and siblings add no depth: wide but shallow lists pass.
