@@ -148,18 +148,22 @@ bool Decoder::decodeArray(plist_t node, int depth, Value& out) {
     if (array == nullptr) {
         return false;
     }
-    const std::uint32_t count = plist_array_get_size(node);
-    array->reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(node, i);
+    array->reserve(plist_array_get_size(node));
+    // The library keeps an array's items in a list: asking for item i walks from the first, so
+    // reading by index would cost the square of the length.
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    const std::unique_ptr<void, CFree> ownedIterator(iterator);
+    while (true) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iterator, &item);
         if (item == nullptr) {
-            continue;
+            return true;
         }
         if (!decode(item, depth + 1, array->emplace_back())) {
             return false;
         }
     }
-    return true;
 }
 
 bool Decoder::decodeDictionary(plist_t node, int depth, Value& out) {
