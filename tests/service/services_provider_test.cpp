@@ -30,6 +30,9 @@ using platform::Pasteboard;
 
 class ServicesProviderTest : public menuvia::testing::SessionTest {
   protected:
+    // The desktop session starts before a test captures the log: its first start makes the
+    // home's usual folders and logs each, which is none of the handlers' doing.
+    ServicesProviderTest() { platform::desktop::openedItems(); }
     ~ServicesProviderTest() override { request.release(); }
 
     // A service pasteboard holding the text, as the asking program leaves it.
