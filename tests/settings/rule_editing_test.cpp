@@ -180,6 +180,12 @@ TEST_F(RuleEditing, ATemplateTitleThatIsNotUtf8IsRefused) {
     EXPECT_FALSE(fs::exists(templateFolder() + "/" + latin1 + ".txt"));
     EXPECT_EQ(cell<ui::TextField>(RuleKind::CreateNewFile, "NewFileDisplayName", 0)->stringValue(),
               "Report");
+    // A chosen file of such a name is not added either: its record could not name it.
+    user().expectOpenPanel().choose(writeFile(latin1 + ".txt", "latin"));
+    click("addCreateNewFileRule:");
+    drain();
+    EXPECT_EQ(working(RuleKind::CreateNewFile), before);
+    EXPECT_FALSE(fs::exists(templateFolder() + "/" + latin1 + ".txt"));
 }
 
 TEST_F(RuleEditing, ATemplateWhoseFileIsMissingTakesAFreeTitle) {
