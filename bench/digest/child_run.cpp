@@ -59,6 +59,10 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
     }
     run.elapsed = std::chrono::steady_clock::now() - start;
     run.peakResidentKiB = usage.ru_maxrss;
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    run.cpu = std::chrono::duration<double>(seconds(usage.ru_utime) + seconds(usage.ru_stime));
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }

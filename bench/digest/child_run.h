@@ -13,6 +13,7 @@ struct ChildRun {
     bool succeeded = false;
     std::string output;  // standard output
     std::chrono::duration<double> elapsed{};
+    std::chrono::duration<double> cpu{};  // user and system time of the child
     long peakResidentKiB = 0;
 };
 

@@ -1,10 +1,15 @@
-// The QR-code service of a 100-character text, timed three ways on the same text, each the
+// The QR-code service of a 100-character text, timed four ways on the same text, each the
 // median of its rounds:
 //
-//   end to end   a Services request to a running MenuviaService until the PNG is on the general
+//   warm         a Services request to a running MenuviaService until the PNG is on the general
 //                pasteboard (needs a session bus: run under dbus-run-session);
+//   cold         the same request when no MenuviaService runs: the program is started, answers
+//                and is told to exit, as a process of its own per code;
 //   in process   the code, its 200 × 200 picture and the PNG, as the service makes them;
 //   qrencode     "qrencode -l Q -s 8 -o FILE TEXT", a process of its own per code.
+//
+// qrencode starts a process per code, so the like-for-like comparison with it is the cold one;
+// the warm one is what a person sees once the service runs, and pays no start.
 //
 //   bench_qr_code [--rounds N]
 //
@@ -22,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench/digest/child_run.h"
@@ -115,6 +121,56 @@ std::optional<platform::services::ServiceDeclaration> qrService() {
     return std::nullopt;
 }
 
+// The services program's bundle identifier, by which the session lists it while it runs.
+constexpr const char* kServiceIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
+
+bool serviceRuns() {
+    return !platform::Workspace::shared().runningApplications(kServiceIdentifier).empty();
+}
+
+// Tells the services program to exit and waits, at most a few seconds, until it is gone.
+bool endService() {
+    platform::DistributedNotificationCenter::shared().post("ExitService", {}, {},
+                                                           platform::DeliverImmediately);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (serviceRuns()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Each round starts the program with the request, and ends it untimed.
+std::optional<double> coldRequests(int rounds) {
+    const auto declaration = qrService();
+    if (!declaration || !endService()) {
+        return std::nullopt;
+    }
+    auto request = platform::Pasteboard::withUniqueName();
+    request.setString(kText);
+    auto general = platform::Pasteboard::general();
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        general.clearContents();
+        const auto start = Clock::now();
+        if (!platform::services::performService(*declaration, request, platform::Seconds(20)) ||
+            !general.data(platform::pasteboard_type::PNG)) {
+            request.release();
+            return std::nullopt;
+        }
+        times.push_back(Seconds(Clock::now() - start).count());
+        if (!endService()) {
+            fmt::print("cold: MenuviaService did not exit\n");
+            request.release();
+            return std::nullopt;
+        }
+    }
+    request.release();
+    return median(times);
+}
+
 std::optional<double> endToEnd(int rounds) {
     const auto declaration = qrService();
     if (!declaration) {
@@ -164,16 +220,21 @@ int main(int argc, char** argv) {
     fmt::print("QR code of a {}-character text, median of {} rounds\n", kTextCharacters, rounds);
     const auto alone = medianSeconds(rounds, inProcess);
     const auto whole = endToEnd(rounds);
+    const auto cold = coldRequests(std::min(rounds, 20));
     const auto qrencode = reference(rounds, session.root());
-    fmt::print("end to end (request to PNG on the pasteboard) {}\n", shown(whole));
-    fmt::print("encode + scale + PNG in process              {}\n", shown(alone));
-    fmt::print("qrencode -l Q -s 8 -o (one process per code) {}\n", shown(qrencode));
+    fmt::print("warm: request to a running MenuviaService        {}\n", shown(whole));
+    fmt::print("cold: MenuviaService started for the request     {}\n", shown(cold));
+    fmt::print("encode + scale + PNG in process                  {}\n", shown(alone));
+    fmt::print("qrencode -l Q -s 8 -o (one process per code)     {}\n", shown(qrencode));
     if (qrencode && *qrencode > 0) {
+        if (cold) {
+            fmt::print("ratio cold / qrencode (process to process)   {:.2f}\n", *cold / *qrencode);
+        }
         if (whole) {
-            fmt::print("ratio end to end / qrencode   {:.2f}\n", *whole / *qrencode);
+            fmt::print("ratio warm / qrencode (no start against one) {:.2f}\n", *whole / *qrencode);
         }
         if (alone) {
-            fmt::print("ratio in process / qrencode   {:.2f}\n", *alone / *qrencode);
+            fmt::print("ratio in process / qrencode                  {:.2f}\n", *alone / *qrencode);
         }
     }
     return alone ? 0 : 1;
