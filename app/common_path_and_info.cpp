@@ -23,8 +23,8 @@
 #include "platform/path.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_field.h"
-#include "settings/rule_lists.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_lists.h"
+#include "rules/rule_records.h"
 
 namespace menuvia {
 namespace {

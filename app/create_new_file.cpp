@@ -22,8 +22,8 @@
 #include "platform/ui/pop_up_button.h"
 #include "platform/ui/text_view.h"
 #include "platform/workspace.h"
-#include "settings/rule_lists.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_lists.h"
+#include "rules/rule_records.h"
 
 namespace menuvia {
 namespace {

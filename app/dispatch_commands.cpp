@@ -8,7 +8,7 @@
 #include "app/action_dictionary.h"
 #include "app/action_dispatch.h"
 #include "app/app_delegate.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "platform/bundle.h"
 #include "platform/folders.h"
 #include "platform/fs.h"

@@ -7,7 +7,6 @@
 #include "app/app_delegate.h"
 #include "app/constants.h"
 #include "app/main_interface.h"
-#include "app/settings_window.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/url.h"
 #include "platform/workspace.h"
+#include "settings/settings_window.h"
 
 namespace menuvia {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/action_dictionary.h"
-#include "app/util/accessibility_alert.h"
-#include "app/util/synthetic_input.h"
+#include "app/input/accessibility_alert.h"
+#include "app/input/synthetic_input.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pasteboard.h"

@@ -27,8 +27,8 @@
 #include "platform/types.h"
 #include "platform/url.h"
 #include "platform/workspace.h"
-#include "settings/rule_lists.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_lists.h"
+#include "rules/rule_records.h"
 
 namespace menuvia {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/access/grant_keeper.h"
 #include "app/app_delegate.h"
-#include "app/util/script_runner_bridge.h"
+#include "app/script_runner_bridge.h"
 #include "platform/log.h"
 #include "platform/path.h"
 #include "platform/task.h"

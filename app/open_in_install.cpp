@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "app/util/script_runner_bridge.h"
+#include "app/script_runner_bridge.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/fs.h"

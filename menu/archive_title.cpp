@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "menu/others_actions.h"
 #include "platform/bundle.h"
 #include "platform/fs.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/app_delegate.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "menu/custom_menu.h"
 #include "platform/log.h"
 #include "platform/types.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/constants.h"
+#include "app/global/global.h"
 #include "app/util/application_queries.h"
-#include "app/util/global.h"
 #include "menu/custom_menu.h"
 #include "menu/custom_menu_handler_support.h"
 #include "platform/defaults.h"

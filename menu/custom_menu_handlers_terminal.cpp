@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/util/terminal_service.h"
+#include "app/terminal/terminal_service.h"
 #include "menu/custom_menu.h"
 #include "menu/custom_menu_handler_support.h"
 #include "platform/defaults.h"

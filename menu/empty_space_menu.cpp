@@ -2,7 +2,7 @@
 // the favourite folders of "Common Path", and the Others entries that act on the folder.
 
 #include "app/constants.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "menu/custom_menu.h"
 #include "menu/menu_records.h"
 #include "menu/others_actions.h"
@@ -10,7 +10,7 @@
 #include "platform/defaults.h"
 #include "platform/folders.h"
 #include "platform/ui/menu.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 namespace menuvia {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "app/access/grant_keeper.h"
 #include "app/app_delegate.h"
-#include "app/util/alert_volume.h"
-#include "app/util/synthetic_input.h"
-#include "app/util/window_lookup.h"
+#include "app/input/alert_volume.h"
+#include "app/input/synthetic_input.h"
+#include "app/input/window_lookup.h"
 #include "menu/finder_answer.h"
 #include "menu/pop_up_constants.h"
 #include "menu/pop_up_trigger.h"

@@ -11,7 +11,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/workspace.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 namespace menuvia::menus {
 namespace {

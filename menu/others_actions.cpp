@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/constants.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "menu/custom_menu.h"
 #include "menu/menu_records.h"
 #include "platform/bundle.h"

@@ -1,4 +1,4 @@
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "menu/custom_menu.h"
 #include "menu/menu_records.h"
 #include "platform/log.h"

@@ -1,6 +1,6 @@
 // The pop-up: the state the handlers read after the choice, and the menu at the mouse.
 
-#include "app/util/screen_geometry.h"
+#include "app/input/screen_geometry.h"
 #include "menu/custom_menu.h"
 #include "platform/fs.h"
 #include "platform/input.h"

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "app/app_delegate.h"
-#include "app/util/alert_volume.h"
-#include "app/util/synthetic_input.h"
-#include "app/util/window_lookup.h"
+#include "app/input/alert_volume.h"
+#include "app/input/synthetic_input.h"
+#include "app/input/window_lookup.h"
 #include "menu/custom_menu.h"
 #include "menu/pop_up_constants.h"
 #include "platform/defaults.h"

@@ -1,12 +1,12 @@
 // The menu over selected items: copy and move destinations, custom icons and the Others entries.
 
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "menu/custom_menu.h"
 #include "menu/menu_records.h"
 #include "menu/others_actions.h"
 #include "platform/bundle.h"
 #include "platform/ui/menu.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 namespace menuvia {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/app_delegate.h"
 #include "app/constants.h"
-#include "app/util/accessibility_alert.h"
+#include "app/input/accessibility_alert.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/input.h"

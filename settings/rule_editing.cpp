@@ -12,7 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_records.h"
 #include "settings/settings_view_controller.h"
 #include "settings/template_files.h"
 #include "settings/template_folders.h"

@@ -6,8 +6,8 @@
 
 #include "app/action_dictionary.h"
 #include "app/app_delegate.h"
+#include "app/global/global.h"
 #include "app/util/formatting.h"
-#include "app/util/global.h"
 #include "platform/bundle.h"
 #include "platform/folders.h"
 #include "platform/fs.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/pop_up_button.h"
 #include "platform/ui/text_field.h"
 #include "platform/workspace.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_records.h"
 #include "settings/settings_view_controller.h"
 #include "settings/settings_view_paths.h"
 #include "settings/template_folders.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/workspace.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_records.h"
 #include "settings/settings_view_controller.h"
 #include "settings/template_folders.h"
 

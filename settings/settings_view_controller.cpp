@@ -9,7 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "platform/workspace.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_records.h"
 #include "settings/template_folders.h"
 
 namespace menuvia {

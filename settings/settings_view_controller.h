@@ -21,7 +21,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/value.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 namespace platform::ui {
 class Button;

@@ -4,7 +4,7 @@
 
 #include "platform/fs.h"
 #include "platform/log.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_records.h"
 #include "settings/template_folders.h"
 
 namespace menuvia {

@@ -7,8 +7,8 @@
 #include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/log.h"
-#include "settings/rule_lists.h"
-#include "settings/rule_lists_records.h"
+#include "rules/rule_lists.h"
+#include "rules/rule_records.h"
 
 namespace menuvia {
 namespace {

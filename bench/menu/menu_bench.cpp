@@ -17,7 +17,7 @@
 #include "platform/session.h"
 #include "platform/ui/menu.h"
 #include "platform/value.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 namespace {
 

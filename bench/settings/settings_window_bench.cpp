@@ -18,15 +18,15 @@
 
 #include "app/app_delegate.h"
 #include "app/constants.h"
-#include "app/settings_window.h"
 #include "platform/defaults.h"
 #include "platform/image.h"
 #include "platform/runloop.h"
 #include "platform/system_control.h"
 #include "platform/ui/table_view.h"
 #include "platform/value.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 #include "settings/settings_view_controller.h"
+#include "settings/settings_window.h"
 #include "tests/support/temp_session.h"
 
 namespace {

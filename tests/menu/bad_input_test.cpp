@@ -4,7 +4,7 @@
 #include "platform/defaults.h"
 #include "platform/log.h"
 #include "platform/ui/menu.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menuvia::testing {

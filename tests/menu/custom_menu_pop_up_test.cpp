@@ -7,7 +7,7 @@
 #include "platform/pasteboard.h"
 #include "platform/ui/menu.h"
 #include "platform/url.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menuvia::testing {

@@ -10,7 +10,7 @@
 #include "menu/custom_menu_handler_support.h"
 #include "platform/ui/terminal_user_agent.h"
 #include "platform/url.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menuvia::testing {

@@ -3,7 +3,7 @@
 #include "menu/custom_menu.h"
 #include "platform/defaults.h"
 #include "platform/ui/menu.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menuvia::testing {

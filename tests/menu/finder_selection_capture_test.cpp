@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "app/util/window_lookup.h"
+#include "app/input/window_lookup.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
 #include "platform/notify.h"

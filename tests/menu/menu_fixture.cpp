@@ -8,7 +8,7 @@
 #include "platform/folders.h"
 #include "platform/locations.h"
 #include "platform/ui/menu.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia::testing {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/constants.h"
-#include "app/util/accessibility_alert.h"
+#include "app/input/accessibility_alert.h"
 #include "menu/pop_up_trigger.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"

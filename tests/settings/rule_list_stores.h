@@ -4,7 +4,7 @@
 // enabled records published to the group store, and the list kept in the standard store.
 
 #include "platform/value.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 namespace menuvia {
 class AppDelegate;

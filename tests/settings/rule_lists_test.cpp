@@ -1,4 +1,4 @@
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 #include <gtest/gtest.h>
 

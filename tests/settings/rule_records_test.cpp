@@ -1,4 +1,4 @@
-#include "settings/rule_lists_records.h"
+#include "rules/rule_records.h"
 
 #include <gtest/gtest.h>
 

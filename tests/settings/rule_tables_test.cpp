@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "platform/folders.h"
 #include "platform/image.h"
 #include "platform/ui/button.h"

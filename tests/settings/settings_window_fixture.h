@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/settings_window.h"
 #include "platform/runloop.h"
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 #include "settings/settings_view_controller.h"
+#include "settings/settings_window.h"
 #include "tests/app/commands/command_fixture.h"
 
 namespace platform::ui {

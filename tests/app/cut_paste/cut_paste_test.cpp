@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/constants.h"
-#include "app/util/accessibility_alert.h"
+#include "app/input/accessibility_alert.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
 #include "platform/fs.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/util/script_runner_bridge.h"
+#include "app/script_runner_bridge.h"
 #include "platform/task.h"
 
 namespace menuvia {

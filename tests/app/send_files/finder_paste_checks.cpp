@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/util/accessibility_alert.h"
+#include "app/input/accessibility_alert.h"
 #include "platform/pasteboard.h"
 #include "platform/runloop.h"
 #include "platform/url.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/panels.h"
+#include "app/panels.h"
 #include "platform/runloop.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/window.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/accessibility_alert.h"
+#include "app/input/accessibility_alert.h"
 #include "platform/desktop.h"
 #include "platform/log.h"
 #include "platform/pasteboard.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/util/accessibility_alert.h"
-#include "app/util/alert_volume.h"
+#include "app/input/accessibility_alert.h"
+#include "app/input/alert_volume.h"
 #include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/log.h"

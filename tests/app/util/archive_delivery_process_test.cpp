@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/constants.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "platform/defaults.h"
 #include "platform/runloop.h"
 #include "platform/sim/peers/peer_record.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/constants.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
 #include "platform/notify.h"

@@ -1,4 +1,4 @@
-#include "app/util/global.h"
+#include "app/global/global.h"
 
 #include <gtest/gtest.h>
 

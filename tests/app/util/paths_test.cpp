@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "tests/app/util/util_fixture.h"
 
 namespace menuvia {

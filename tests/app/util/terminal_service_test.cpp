@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/terminal_service.h"
+#include "app/terminal/terminal_service.h"
 #include "platform/desktop.h"
 #include "platform/log.h"
 #include "platform/pasteboard.h"

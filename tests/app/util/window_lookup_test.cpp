@@ -1,4 +1,4 @@
-#include "app/util/window_lookup.h"
+#include "app/input/window_lookup.h"
 
 #include <gtest/gtest.h>
 

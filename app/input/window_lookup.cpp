@@ -1,10 +1,10 @@
-#include "app/util/window_lookup.h"
+#include "app/input/window_lookup.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/util/screen_geometry.h"
+#include "app/input/screen_geometry.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/workspace.h"

@@ -1,4 +1,4 @@
-#include "app/settings_window.h"
+#include "settings/settings_window.h"
 
 #include <string>
 #include <utility>

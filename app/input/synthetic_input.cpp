@@ -1,4 +1,4 @@
-#include "app/util/synthetic_input.h"
+#include "app/input/synthetic_input.h"
 
 #include <utility>
 

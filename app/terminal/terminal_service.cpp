@@ -1,4 +1,4 @@
-#include "app/util/terminal_service.h"
+#include "app/terminal/terminal_service.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "app/constants.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "platform/bundle.h"
 #include "platform/folders.h"
 #include "platform/fs.h"

@@ -1,4 +1,4 @@
-#include "app/util/panels.h"
+#include "app/panels.h"
 
 #include <memory>
 #include <utility>

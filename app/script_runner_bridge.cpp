@@ -1,4 +1,4 @@
-#include "app/util/script_runner_bridge.h"
+#include "app/script_runner_bridge.h"
 
 #include "platform/bundle.h"
 #include "platform/folders.h"

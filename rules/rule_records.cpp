@@ -1,9 +1,9 @@
-#include "settings/rule_lists_records.h"
+#include "rules/rule_records.h"
 
 #include <array>
 #include <string_view>
 
-#include "settings/rule_lists.h"
+#include "rules/rule_lists.h"
 
 namespace menuvia {
 namespace {

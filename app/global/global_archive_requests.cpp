@@ -1,7 +1,7 @@
 // Archive requests: the menu stores a request in the archiver's suite, and this hands it over.
 
 #include "app/constants.h"
-#include "app/util/global.h"
+#include "app/global/global.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
 #include "platform/runloop.h"

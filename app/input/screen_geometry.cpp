@@ -1,4 +1,4 @@
-#include "app/util/screen_geometry.h"
+#include "app/input/screen_geometry.h"
 
 #include <cmath>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/util/alert_volume.h"
+#include "app/input/alert_volume.h"
 
 #include <limits>
 

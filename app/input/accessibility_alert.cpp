@@ -1,8 +1,8 @@
-#include "app/util/accessibility_alert.h"
+#include "app/input/accessibility_alert.h"
 
 #include <memory>
 
-#include "app/util/synthetic_input.h"
+#include "app/input/synthetic_input.h"
 #include "platform/bundle.h"
 #include "platform/input.h"
 #include "platform/runloop.h"

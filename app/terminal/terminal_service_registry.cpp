@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "app/terminal/terminal_service.h"
 #include "app/util/application_queries.h"
-#include "app/util/terminal_service.h"
 #include "platform/fs.h"
 #include "platform/log.h"
 #include "platform/pasteboard.h"
