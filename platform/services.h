@@ -73,11 +73,12 @@ bool claimSoleProvider(const std::string& name);
 // Performs the service of that name with the pasteboard and returns once the provider has
 // answered (the main run loop turns meanwhile). False when no installed application declares
 // the service, its program cannot be started or does not answer within the timeout, it has no
-// handler for the message, or the handler reported an error.
+// handler for the message, or the handler reported an error; failure, when given, then says
+// which, in words (the handler's own error text when it gave one).
 bool performService(const std::string& serviceName, const Pasteboard& pasteboard,
-                    Seconds timeout = Seconds(30));
+                    Seconds timeout = Seconds(30), std::string* failure = nullptr);
 // Performs that declaration's service, as above.
 bool performService(const ServiceDeclaration& declaration, const Pasteboard& pasteboard,
-                    Seconds timeout = Seconds(30));
+                    Seconds timeout = Seconds(30), std::string* failure = nullptr);
 
 }  // namespace platform::services

@@ -1,8 +1,8 @@
 #include "service/services_provider.h"
 
 #include <cmath>
+#include <string>
 
-#include "platform/log.h"
 #include "platform/services.h"
 #include "platform/task.h"
 #include "platform/workspace.h"
@@ -21,20 +21,21 @@ constexpr std::size_t kMaxAddressLength = std::size_t{64} * 1024;
 // An argument longer than this cannot reach a program on Linux (MAX_ARG_STRLEN is 128 KiB).
 constexpr std::size_t kMaxArgumentLength = std::size_t{128} * 1024 - 1;
 
-// The pasteboard's text; nothing when it has none, or holds bytes that are no text.
-std::optional<std::string> textOn(const platform::Pasteboard& pasteboard) {
+// The pasteboard's text; nothing when it has none, or holds bytes that are no text (error then
+// says so).
+std::optional<std::string> textOn(const platform::Pasteboard& pasteboard, std::string& error) {
     auto text = pasteboard.string(platform::pasteboard_type::String);
     if (text && !isValidUTF8(*text)) {
-        platform::log::warning("Services: the pasteboard's text is not UTF-8; nothing done");
+        error = "the pasteboard's text is not UTF-8; nothing done";
         return std::nullopt;
     }
     return text;
 }
 
-void openTranslation(const std::string& address) {
+void openTranslation(const std::string& address, std::string& error) {
     if (address.size() > kMaxAddressLength) {
-        platform::log::warning("Services: the text is too long to translate ({} bytes of address)",
-                               address.size());
+        error = "the text is too long to translate (" + std::to_string(address.size()) +
+                " bytes of address)";
         return;
     }
     platform::Workspace::shared().openURL(address);
@@ -48,23 +49,25 @@ int pixels(double size) {
 
 }  // namespace
 
+// A text that cannot be served is refused through error: the one who asked (and the log of the
+// services layer) learns why.
 void VXServicesProvider::translatebyBaidu(platform::Pasteboard& pasteboard, const std::string&,
-                                          std::string&) {
-    if (const auto text = textOn(pasteboard)) {
-        openTranslation(baiduTranslationAddress(*text));
+                                          std::string& error) {
+    if (const auto text = textOn(pasteboard, error)) {
+        openTranslation(baiduTranslationAddress(*text), error);
     }
 }
 
 void VXServicesProvider::translatebyGoogle(platform::Pasteboard& pasteboard, const std::string&,
-                                           std::string&) {
-    if (const auto text = textOn(pasteboard)) {
-        openTranslation(googleTranslationAddress(*text));
+                                           std::string& error) {
+    if (const auto text = textOn(pasteboard, error)) {
+        openTranslation(googleTranslationAddress(*text), error);
     }
 }
 
 void VXServicesProvider::readingAloud(platform::Pasteboard& pasteboard, const std::string&,
-                                      std::string&) {
-    const auto text = textOn(pasteboard);
+                                      std::string& error) {
+    const auto text = textOn(pasteboard, error);
     if (!text) {
         return;
     }
@@ -79,15 +82,16 @@ void VXServicesProvider::readingAloud(platform::Pasteboard& pasteboard, const st
     }
     const auto result = platform::runTask(kSpeechTool, arguments, options);
     if (!result.succeeded()) {
-        platform::log::warning(
-            "Services: the speech tool failed ({})",
-            result.launched ? "status " + std::to_string(result.exitStatus) : result.launchError);
+        error =
+            "the speech tool failed (" +
+            (result.launched ? "status " + std::to_string(result.exitStatus) : result.launchError) +
+            ")";
     }
 }
 
 void VXServicesProvider::changeToQRCode(platform::Pasteboard& pasteboard, const std::string&,
-                                        std::string&) {
-    const auto text = textOn(pasteboard);
+                                        std::string& error) {
+    const auto text = textOn(pasteboard, error);
     if (!text) {
         return;
     }
@@ -95,8 +99,8 @@ void VXServicesProvider::changeToQRCode(platform::Pasteboard& pasteboard, const 
         resizeCodeImage(generateQRCodeImageWithString(*text), kQRCodeImageSize, kQRCodeImageSize);
     const auto png = image ? platform::pngData(*image) : std::vector<std::uint8_t>{};
     if (png.empty()) {
-        platform::log::warning("Services: no QR code for a text of {} bytes (too long for level Q)",
-                               text->size());
+        error = "no QR code for a text of " + std::to_string(text->size()) +
+                " bytes (too long for level Q)";
         return;
     }
     auto general = platform::Pasteboard::general();

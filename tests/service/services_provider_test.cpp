@@ -206,15 +206,15 @@ TEST_F(ServicesProviderTest, ATextTooLongForACodeLeavesThePasteboardAsItWas) {
     general.clearContents();
     general.setString("kept");
     const auto changes = general.changeCount();
-    const platform::log::Capture log;
     // Level Q holds at most 1663 bytes.
     for (const auto size : {std::size_t{1664}, std::size_t{1} << 20}) {
+        error.clear();
         provider.changeToQRCode(withText(std::string(size, 'x')), "", error);
+        EXPECT_EQ(error, "no QR code for a text of " + std::to_string(size) +
+                             " bytes (too long for level Q)");
     }
     EXPECT_EQ(general.changeCount(), changes);
     EXPECT_EQ(general.string(), "kept");
-    EXPECT_EQ(log.count(), 2u);
-    EXPECT_TRUE(error.empty());
 }
 
 TEST_F(ServicesProviderTest, TheSpeechToolGetsTheWholeTextAsText) {
@@ -226,14 +226,16 @@ TEST_F(ServicesProviderTest, TheSpeechToolGetsTheWholeTextAsText) {
     EXPECT_EQ(spokenTexts(), texts);
 }
 
-TEST_F(ServicesProviderTest, TextsThatCannotBeServedAreLoggedOnce) {
-    const platform::log::Capture log;
+// The reason goes back to whoever asked, as the handler's error.
+TEST_F(ServicesProviderTest, TextsThatCannotBeServedSayWhy) {
     provider.translatebyGoogle(withText("caf\xe9"), "", error);  // Latin-1, not UTF-8
-    EXPECT_EQ(log.count(), 1u);
+    EXPECT_EQ(error, "the pasteboard's text is not UTF-8; nothing done");
+    error.clear();
     provider.translatebyBaidu(withText(std::string(1 << 20, 'a')), "", error);
-    EXPECT_EQ(log.count(), 2u);
+    EXPECT_NE(error.find("the text is too long to translate"), std::string::npos) << error;
+    error.clear();
     provider.readingAloud(withText("\xff\xfe"), "", error);
-    EXPECT_EQ(log.count(), 3u);
+    EXPECT_EQ(error, "the pasteboard's text is not UTF-8; nothing done");
     EXPECT_TRUE(openedAddresses().empty());
     EXPECT_TRUE(spokenTexts().empty());
 }

@@ -19,9 +19,7 @@ void makeStandardHomeFolders() {
          {folders::desktop(), folders::documents(), folders::downloads(), home + "/Library",
           folders::movies(), folders::music(), folders::pictures(), folders::publicFolder()}) {
         std::error_code error;
-        if (std::filesystem::create_directory(folder, error)) {
-            log::debug("desktop session: made {}", folder);
-        } else if (error) {
+        if (!std::filesystem::create_directory(folder, error) && error) {
             log::warning("desktop session: cannot make {}: {}", folder, error.message());
         }
     }

@@ -172,27 +172,43 @@ std::vector<ServiceDeclaration> declaredServices() {
 }
 
 bool performService(const ServiceDeclaration& declaration, const Pasteboard& pasteboard,
-                    Seconds timeout) {
+                    Seconds timeout, std::string* failure) {
+    const auto fail = [failure](std::string reason) {
+        log::warning("Services: {}", reason);
+        if (failure != nullptr) {
+            *failure = std::move(reason);
+        }
+        return false;
+    };
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
     const auto pid = providerProcess(declaration, deadline);
     if (!pid) {
-        log::warning("Services: the provider of \"{}\" does not run", declaration.title);
-        return false;
+        return fail("the provider of \"" + declaration.title + "\" does not run");
     }
     const auto error = ask(*pid, declaration, pasteboard, deadline);
     if (!error) {
-        log::warning("Services: \"{}\" did not answer", declaration.title);
+        return fail("\"" + declaration.title + "\" did not answer");
     }
-    return error && error->empty();
+    if (!error->empty()) {
+        if (failure != nullptr) {
+            *failure = *error;
+        }
+        return false;
+    }
+    return true;
 }
 
-bool performService(const std::string& serviceName, const Pasteboard& pasteboard, Seconds timeout) {
+bool performService(const std::string& serviceName, const Pasteboard& pasteboard, Seconds timeout,
+                    std::string* failure) {
     const auto declaration = findDeclaration(serviceName);
     if (!declaration) {
         log::warning("Services: no application offers \"{}\"", serviceName);
+        if (failure != nullptr) {
+            *failure = "no application offers \"" + serviceName + "\"";
+        }
         return false;
     }
-    return performService(*declaration, pasteboard, timeout);
+    return performService(*declaration, pasteboard, timeout, failure);
 }
 
 }  // namespace platform::services

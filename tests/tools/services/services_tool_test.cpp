@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/sim/peers/peer_record.h"
 #include "tests/app/support/app_processes.h"
 #include "tests/platform/qrcode/qr_reader.h"
@@ -69,6 +70,31 @@ TEST_F(ServicesToolTest, ListsByTitleAndPerformsByTitleOrMessage) {
         << google.output;
     const auto unknown = run({"--provider", bundlePath(), "perform", "Sing", "--text", "x"});
     EXPECT_EQ(unknown.status, 2);
+}
+
+// Once MenuviaPro is known to the session, naming it again adds nothing twice.
+TEST_F(ServicesToolTest, EachServiceIsListedOnce) {
+    ASSERT_TRUE(platform::desktop::registerApplication(bundlePath()));
+    const auto listed = run({"--provider", bundlePath(), "list"});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    for (const char* title :
+         {"Translate by Baidu\t", "Translate by Google\t", "Change to QR Code\t", "Read Aloud\t"}) {
+        const auto first = listed.output.find(title);
+        EXPECT_NE(first, std::string::npos) << title << listed.output;
+        EXPECT_EQ(listed.output.find(title, first + 1), std::string::npos)
+            << title << listed.output;
+    }
+}
+
+// A refusal says why, and the run fails.
+TEST_F(ServicesToolTest, ARefusedServiceSaysTheProvidersReason) {
+    const auto result = run({"--provider", bundlePath(), "perform", "ChangeToQRCode", "--text",
+                             std::string(2000, 'x')});
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_TRUE(mentions(result,
+                         "\"Change to QR Code\" was not performed: no QR code for a text "
+                         "of 2000 bytes (too long for level Q)"))
+        << result.output;
 }
 
 TEST_F(ServicesToolTest, APathGoesToTheTerminalAsAWholePath) {

@@ -51,14 +51,26 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
     });
 }
 
+// The --provider bundles' services, then the session's; each service once, though a bundle
+// given here may be installed too (MenuviaPro once it has run).
 std::vector<services::ServiceDeclaration> knownServices(const std::vector<std::string>& extra) {
     std::vector<services::ServiceDeclaration> all;
+    const auto add = [&all](const std::vector<services::ServiceDeclaration>& declared) {
+        for (const auto& declaration : declared) {
+            const bool known =
+                std::any_of(all.begin(), all.end(), [&declaration](const auto& other) {
+                    return other.title == declaration.title &&
+                           other.message == declaration.message && other.port == declaration.port;
+                });
+            if (!known) {
+                all.push_back(declaration);
+            }
+        }
+    };
     for (const auto& bundle : extra) {
-        auto declared = services::servicesDeclaredBy(bundle);
-        all.insert(all.end(), declared.begin(), declared.end());
+        add(services::servicesDeclaredBy(bundle));
     }
-    auto installed = services::declaredServices();
-    all.insert(all.end(), installed.begin(), installed.end());
+    add(services::declaredServices());
     return all;
 }
 
@@ -125,15 +137,17 @@ int perform(const Options& options) {
     pasteboard.clearContents();
     pasteboard.setString(input);
     const auto before = platform::sim::services_tool::Before::take(pasteboard);
-    const bool performed =
-        services::performService(*declaration, pasteboard, platform::Seconds(options.timeout));
+    std::string failure;
+    const bool performed = services::performService(*declaration, pasteboard,
+                                                    platform::Seconds(options.timeout), &failure);
     int status = 1;
     if (performed) {
         const bool shown =
             platform::sim::services_tool::showAnswer(std::cout, before, pasteboard, options.output);
         status = shown ? 0 : 1;
     } else {
-        std::cerr << "services: \"" << declaration->title << "\" could not be performed\n";
+        std::cerr << "services: \"" << declaration->title << "\" was not performed: " << failure
+                  << "\n";
     }
     pasteboard.release();
     return status;
