@@ -29,7 +29,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/constants.h"
@@ -57,11 +59,11 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// A session of its own: home, preferences, data and runtime folders.
-bool makeSession() {
+// A session of its own: home, preferences, data and runtime folders; its root, or nothing.
+std::optional<fsys::path> makeSession() {
     std::string pattern = (fsys::temp_directory_path() / "menuvia-startup-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        return false;
+        return std::nullopt;
     }
     const fsys::path root = pattern;
     for (const auto* folder : {"home", "config", "data", "runtime"}) {
@@ -74,8 +76,23 @@ bool makeSession() {
     ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
     ::setenv("MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR, 1);
     ::setenv("MENUVIA_AUDIO", "null", 1);
-    return true;
+    return root;
 }
+
+// The session's folder goes with the benchmark: with large stores it holds tens of megabytes.
+class RemovedAtEnd {
+  public:
+    explicit RemovedAtEnd(fsys::path root) : root_(std::move(root)) {}
+    ~RemovedAtEnd() {
+        std::error_code ignored;
+        fsys::remove_all(root_, ignored);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+  private:
+    fsys::path root_;
+};
 
 struct Stores {
     int records = 0;
@@ -211,10 +228,12 @@ std::map<std::string, double> stagesOfOneRun(const std::string& self) {
 }
 
 int measure(int runs, const Stores& stores) {
-    if (!makeSession()) {
+    const auto root = makeSession();
+    if (!root) {
         fmt::print(stderr, "could not make a session folder\n");
         return 1;
     }
+    const RemovedAtEnd removed(*root);
     if (stores.records > 0) {
         fillStores(stores);
         fmt::print("both stores hold {} at {} records{}\n",
