@@ -57,21 +57,23 @@ std::unique_ptr<ImageRows> tiffRows(Bytes data, std::string& error);
 std::unique_ptr<ImageRows> gifRows(Bytes data, std::string& error);
 
 // Reads a source a strip of rows at a time and hands each strip out in a writer's layout,
-// converted as convertBitmap converts the whole picture.
+// converted as convertBitmap converts the whole picture. The source is read on a thread of its
+// own, a few strips ahead, so decoding and the writer's encoding overlap.
 class StripsInLayout {
   public:
     StripsInLayout(ImageRows& source, AlphaInfo layout, int stripRows);
+    ~StripsInLayout();
+    StripsInLayout(const StripsInLayout&) = delete;
+    StripsInLayout& operator=(const StripsInLayout&) = delete;
+
     // Row pointers of the next strip (at most stripRows), valid until the next call; none with
     // the reason in error when the data fails.
     std::span<std::uint8_t* const> next(std::string& error);
 
   private:
-    ImageRows& source_;
-    AlphaInfo layout_;
-    Bitmap strip_;
-    Bitmap converted_;
-    std::vector<std::uint8_t*> sourceRows_;
-    std::vector<std::uint8_t*> rows_;
+    struct Strip;
+    struct Reader;
+    std::unique_ptr<Reader> reader_;
 };
 
 // The rows encoded a strip at a time: the bytes encodeJpeg and encodePng give for the whole
