@@ -8,6 +8,8 @@
 //   convertToJPG of 8 photos beside  the same command on each photo, one after the other
 //
 //   bench_image_commands [--rounds N] [--large]
+//   bench_image_commands --memory   peak memory of convertToPNG and convertToJPG from 48-megapixel
+//                                   photos and from small files claiming a 16383 x 16383 canvas
 //
 // Fair on a shared machine: the two sides of a comparison run as pairs in alternating order
 // (A B, B A, A B, ...) after an untimed warm-up pair, each pair gives a ratio, and the median of
@@ -424,6 +426,51 @@ int compare(int rounds, bool large) {
     return status;
 }
 
+// Memory that follows rows, not canvases: the peak of convertToPNG and convertToJPG in a child,
+// from small files that claim the largest canvas (made by vips, one colour) and from the 48-
+// megapixel photo-like PNG and JPEG.
+int measureMemory() {
+    auto space = makeWorkspace();
+    if (!space || !makePhotos(*space, 2)) {
+        fmt::print(stderr, "could not prepare the test pictures\n");
+        return 1;
+    }
+    const std::string canvas = (space->reference / "canvas.v").string();
+    std::vector<std::string> sources{(space->pictures / "photo.png").string(),
+                                     (space->pictures / "photo.jpg").string()};
+    bool made =
+        menuvia::bench::runChild({"vips", "black", canvas, "16383", "16383", "--bands", "3"})
+            .succeeded;
+    for (const char* name : {"canvas.png", "canvas.tif[compression=lzw]", "canvas.gif"}) {
+        const std::string target = (space->pictures / name).string();
+        made = made && menuvia::bench::runChild({"vips", "copy", canvas, target}).succeeded;
+        sources.push_back(target.substr(0, target.find('[')));
+    }
+    if (!made) {
+        fmt::print(stderr, "vips could not make the canvases\n");
+        return 1;
+    }
+    fmt::print("{:<14} {:>9} {:>7} {:>12}  {:>9}\n", "source", "bytes", "target", "peak MiB",
+               "seconds");
+    for (const auto& source : sources) {
+        for (const char* action : {"convertToPNG", "convertToJPG"}) {
+            const auto run =
+                menuvia::bench::runChild({space->self, menuvia::bench::kRunOption, action, source});
+            fmt::print("{:<14} {:>9} {:>7} {:>12.1f}  {:>9.2f}{}\n",
+                       fsys::path(source).filename().string(), fsys::file_size(source), action + 9,
+                       static_cast<double>(run.peakResidentKiB) / 1024.0, run.elapsed.count(),
+                       run.succeeded ? "" : "  (failed)");
+            for (const char* extension : {".png", ".jpg"}) {
+                std::error_code ignored;
+                fsys::remove(fsys::path(source).replace_extension("").string() + " 2" + extension,
+                             ignored);
+            }
+        }
+    }
+    fsys::remove_all(space->root);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -444,8 +491,10 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(arguments[++i].c_str()));
         } else if (arguments[i] == "--large") {
             large = true;
+        } else if (arguments[i] == "--memory") {
+            return measureMemory();
         } else {
-            fmt::print(stderr, "usage: bench_image_commands [--rounds N] [--large]\n");
+            fmt::print(stderr, "usage: bench_image_commands [--rounds N] [--large] | --memory\n");
             return 2;
         }
     }
