@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/path.h"
 #include "platform/url.h"
+#include "rules/home_relative_path.h"
 
 namespace menuvia {
 namespace {
@@ -133,15 +133,6 @@ std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls) {
 
 std::vector<std::string> pathsOfFileUrlList(std::string_view list) {
     return pathsOfUrls(urlsOfFileUrlList(list));
-}
-
-std::string absolutePathFromHomeRelative(std::string_view path) {
-    if (!path.starts_with('~')) {
-        return std::string(path);
-    }
-    // Only the tilde is replaced: "~name" is not another user's home here either.
-    return platform::folders::usersFolder() + "/" + platform::folders::loginName() +
-           std::string(path.substr(1));
 }
 
 std::optional<ActionDictionary> withCheckedPaths(const ActionDictionary& action) {

@@ -29,10 +29,6 @@ bool isFileUrlList(std::string_view list);
 // The POSIX path of each URL text, as pathsOfFileUrlList gives them.
 std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls);
 
-// A path that begins with "~" gets that one character replaced by the user's real home
-// ("/Users/" and the login name on the original platform); other paths are returned as given.
-std::string absolutePathFromHomeRelative(std::string_view path);
-
 // The dictionary as the commands may act on it. Every path it carries ("Path", "ToPath",
 // "File", "PasteInPath") must be an absolute path or a file URL, and every piece of its file-URL
 // lists ("SelectedFilesUrl", "CuttingFilesURL") a file URL; "ToPath", and "Path" of

@@ -23,6 +23,7 @@
 #include "platform/path.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_field.h"
+#include "rules/home_relative_path.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_records.h"
 

@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "platform/log.h"
 #include "platform/ui/alert.h"
+#include "rules/home_relative_path.h"
 
 namespace menuvia {
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/path.h"
 #include "platform/url.h"
+#include "rules/home_relative_path.h"
 
 namespace menuvia {
 namespace {

@@ -10,6 +10,7 @@
 #include "app/action_dictionary.h"
 #include "app/action_dispatch.h"
 #include "platform/value.h"
+#include "rules/home_relative_path.h"
 
 namespace {
 

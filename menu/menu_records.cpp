@@ -11,6 +11,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/workspace.h"
+#include "rules/home_relative_path.h"
 #include "rules/rule_lists.h"
 
 namespace menuvia::menus {

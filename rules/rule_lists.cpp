@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "platform/folders.h"
-
 namespace menuvia {
 namespace {
 
@@ -59,15 +57,6 @@ const platform::Value* enabledRecordAt(const platform::Array& workingList, std::
         ++counted;
     }
     return nullptr;
-}
-
-std::string homeRelativePath(std::string_view path) {
-    const std::string home =
-        platform::folders::usersFolder() + "/" + platform::folders::loginName();
-    if (!path.starts_with(home)) {
-        return std::string(path);
-    }
-    return "~" + std::string(path.substr(home.size()));
 }
 
 bool isSafeRecordName(std::string_view name) {

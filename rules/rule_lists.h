@@ -58,11 +58,6 @@ platform::Array enabledRecords(const platform::Array& workingList);
 // records only, from 0. Nothing for a position below 0 or past the last enabled record.
 const platform::Value* enabledRecordAt(const platform::Array& workingList, std::int64_t position);
 
-// The stored form of a folder path in the copy-to and common-path lists: a path that begins
-// with the user's real home path (a plain text prefix, as the original does it) has that prefix
-// replaced by "~"; any other path is kept as it is.
-std::string homeRelativePath(std::string_view path);
-
 // Whether a name from a stored record (a template's display name or extension, a custom
 // icon's name) can stand inside a file name in its folder without leading out of it: no "/",
 // no NUL byte, and not "." or ".." itself.

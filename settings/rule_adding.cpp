@@ -16,9 +16,9 @@
 #include "platform/ui/panels.h"
 #include "platform/ui/table_view.h"
 #include "platform/workspace.h"
+#include "rules/home_relative_path.h"
 #include "rules/rule_records.h"
 #include "settings/settings_view_controller.h"
-#include "settings/settings_view_paths.h"
 #include "settings/template_files.h"
 #include "settings/template_folders.h"
 
@@ -189,10 +189,10 @@ void SettingsViewController::addChosen(RuleKind kind, const std::vector<std::str
                 }
                 break;
             case RuleKind::CopyFilesTo:
-                list.push_back(CopyFilesToRule::added(abbreviatedHomePath(path)));
+                list.push_back(CopyFilesToRule::added(homeRelativePath(path)));
                 break;
             case RuleKind::CommonPath:
-                list.push_back(CommonPathRule::make(abbreviatedHomePath(path), ""));
+                list.push_back(CommonPathRule::make(homeRelativePath(path), ""));
                 break;
             case RuleKind::CustomIcon:
                 if (auto tiff = tiffOfImageFile(path)) {

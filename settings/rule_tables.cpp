@@ -17,9 +17,9 @@
 #include "platform/ui/pop_up_button.h"
 #include "platform/ui/text_field.h"
 #include "platform/workspace.h"
+#include "rules/home_relative_path.h"
 #include "rules/rule_records.h"
 #include "settings/settings_view_controller.h"
-#include "settings/settings_view_paths.h"
 #include "settings/template_folders.h"
 
 namespace menuvia {
@@ -251,7 +251,7 @@ std::shared_ptr<View> SettingsViewController::tableViewForCopyTo(const std::stri
     }
     if (column == "realPath") {
         return holding(
-            textField({{0, 0}, {500, 23}}, abbreviatedHomePath(rule.realPath()), false, -1));
+            textField({{0, 0}, {500, 23}}, homeRelativePath(rule.realPath()), false, -1));
     }
     if (column == "Enable") {
         // The checkbox is the cell itself: the table gives it the whole cell.
@@ -279,7 +279,7 @@ std::shared_ptr<View> SettingsViewController::tableViewForCommonPath(const std::
     }
     if (column == "realPath") {
         return holding(
-            textField({{0, 0}, {500, 23}}, abbreviatedHomePath(rule.realPath()), false, -1));
+            textField({{0, 0}, {500, 23}}, homeRelativePath(rule.realPath()), false, -1));
     }
     if (column == "commonPathIcon") {
         return imageCell({{11, 1}, {28, 28}},

@@ -8,6 +8,7 @@
 
 #include "app/action_dictionary.h"
 #include "platform/folders.h"
+#include "rules/home_relative_path.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia::testing {
@@ -80,8 +81,8 @@ TEST(RuleTextTest, FieldsThatAreNoTextReadEmpty) {
 
 class HomeRelativePathTest : public SessionTest {};
 
-// The prefix is a plain text test, as the stored lists have always been written; the expansion
-// restores every path exactly.
+// Only the home folder itself, as whole path components, becomes "~": a neighbour whose name
+// begins like the home keeps its path. The expansion restores every path exactly.
 TEST_F(HomeRelativePathTest, HomePrefixBecomesTilde) {
     const std::string home = platform::folders::home();
     const std::string users = platform::folders::usersFolder();
@@ -93,7 +94,8 @@ TEST_F(HomeRelativePathTest, HomePrefixBecomesTilde) {
         {home + "/Projects", "~/Projects"},
         {home, "~"},
         {home + "/", "~/"},
-        {users + "/" + platform::folders::loginName() + "2/x", "~2/x"},
+        {users + "/" + platform::folders::loginName() + "2/x",
+         users + "/" + platform::folders::loginName() + "2/x"},
         {"/Volumes/Backup/x", "/Volumes/Backup/x"},
         {users + "/someone/x", users + "/someone/x"},
         {"", ""},

@@ -9,6 +9,7 @@
 #include "platform/notify.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_field.h"
+#include "rules/home_relative_path.h"
 #include "tests/app/commands/command_fixture.h"
 
 namespace menuvia::testing {
@@ -72,7 +73,7 @@ TEST_F(AddToCommonPathTest, NameAlertOffersTheHomeRelativePath) {
     const Case cases[] = {
         {inHome("Projects"), "~/Projects"},
         {home(), "~"},
-        {users + "/tester2/x", "~2/x"},
+        {users + "/tester2/x", users + "/tester2/x"},
         {users + "/other/x", users + "/other/x"},
     };
     for (const auto& c : cases) {

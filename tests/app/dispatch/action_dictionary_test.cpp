@@ -9,6 +9,7 @@
 #include "app/action_dictionary.h"
 #include "platform/log.h"
 #include "platform/url.h"
+#include "rules/home_relative_path.h"
 #include "tests/support/temp_session.h"
 
 namespace menuvia {

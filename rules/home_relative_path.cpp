@@ -1,4 +1,4 @@
-#include "settings/settings_view_paths.h"
+#include "rules/home_relative_path.h"
 
 #include "platform/folders.h"
 
@@ -11,7 +11,7 @@ std::string realHome() {
 
 }  // namespace
 
-std::string abbreviatedHomePath(std::string_view path) {
+std::string homeRelativePath(std::string_view path) {
     const std::string home = realHome();
     if (!path.starts_with(home)) {
         return std::string(path);
@@ -21,6 +21,13 @@ std::string abbreviatedHomePath(std::string_view path) {
         return std::string(path);
     }
     return "~" + std::string(rest);
+}
+
+std::string absolutePathFromHomeRelative(std::string_view path) {
+    if (!path.starts_with('~')) {
+        return std::string(path);
+    }
+    return realHome() + std::string(path.substr(1));
 }
 
 }  // namespace menuvia
