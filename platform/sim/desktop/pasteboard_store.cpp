@@ -142,10 +142,10 @@ bool updatePasteboard(const std::filesystem::path& folder, std::string_view name
     auto contents = readPasteboard(folder, name);
     change(contents);
     const auto file = pasteboardFile(folder, name);
-    const auto encoded = encodeContents(contents);
-    auto bytes = writeSessionFile(file, encoded);
+    auto bytes = writeSessionFile(file, encodeContents(contents));
     if (bytes) {
-        pasteboardCache().remember(file, std::move(*bytes), decodeContents(encoded));
+        // What a later read of these bytes decodes to is the contents just written.
+        pasteboardCache().remember(file, std::move(*bytes), std::move(contents));
     }
     return bytes.has_value();
 }

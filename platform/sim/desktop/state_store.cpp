@@ -65,8 +65,8 @@ LoadedState readState(const std::filesystem::path& file) {
     }
     auto value = bytes ? decodePropertyList(bytes->data(), bytes->size(), failure) : std::nullopt;
     if (!value) {
-        log::warning("{}: {}", file.string(), failure);
-        log::error("desktop session: {} is damaged; starting from a fresh session", file.string());
+        log::error("desktop session: {} is damaged ({}); starting from a fresh session",
+                   file.string(), failure);
         return loaded(startFreshSession());
     }
     auto state = loaded(decodeState(*value));
@@ -74,9 +74,10 @@ LoadedState readState(const std::filesystem::path& file) {
     return state;
 }
 
-void writeState(const std::filesystem::path& file, const Value& encoded) {
+// The state written is what a later read of these bytes decodes to: it is remembered as it is.
+void writeState(const std::filesystem::path& file, const SessionState& state, Value encoded) {
     if (auto bytes = writeSessionFile(file, encoded)) {
-        stateCache().remember(file, std::move(*bytes), {decodeState(encoded), encoded});
+        stateCache().remember(file, std::move(*bytes), {state, std::move(encoded)});
     }
 }
 
@@ -149,9 +150,9 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
         keepLatest(state.opened);
         keepLatest(state.shared);
         keepLatest(state.eventLog);
-        const Value after = encodeState(state);
+        Value after = encodeState(state);
         if (!(after == before)) {
-            writeState(file, after);
+            writeState(file, state, std::move(after));
         }
         finderWorkPending = !state.finder.pending.empty();
     }

@@ -73,7 +73,12 @@ TEST_F(SessionStateFile, ADamagedFileStartsAFreshSessionAndSaysSo) {
     { std::ofstream(desktop::stateFolder() / "state.plist", std::ios::trunc) << "garbage"; }
     log::Capture capture;
     EXPECT_EQ(cursorPosition(), (Point{960, 540}));
-    EXPECT_TRUE(capture.contains("damaged"));
+    // One line says it all: which file, that it is damaged, and why it could not be read.
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find((desktop::stateFolder() / "state.plist").string() + " is damaged ("),
+              std::string::npos)
+        << lines[0];
 }
 
 TEST_F(SessionStateFile, ChangesAreSharedThroughTheFile) {
