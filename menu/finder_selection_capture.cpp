@@ -13,6 +13,7 @@
 #include "app/input/synthetic_input.h"
 #include "app/input/window_lookup.h"
 #include "menu/finder_answer.h"
+#include "menu/finder_late_copies.h"
 #include "menu/pop_up_constants.h"
 #include "menu/pop_up_trigger.h"
 #include "platform/defaults.h"
@@ -30,6 +31,8 @@ namespace {
 // What one capture carries from its start on the main thread to its worker and back.
 struct CaptureRun {
     bool atDesktop = false;
+    // The folder whose selection the menu is for: the clicked window's, or the Desktop.
+    std::string folder;
     std::shared_ptr<CaptureFlags> flags;
     std::weak_ptr<PopUpTrigger> trigger;
     platform::Defaults* groupDefaults = nullptr;
@@ -69,7 +72,7 @@ std::optional<std::string> pollForFinderAnswer(std::int64_t clearedChangeCount) 
         }
         if (auto text = pasteboard.string()) {
             latest = std::move(text);
-            if (!absolutePathLines(*latest).empty()) {
+            if (isPathsAnswer(*latest)) {
                 break;
             }
         }
@@ -104,22 +107,36 @@ void endWithoutMenu(const std::weak_ptr<PopUpTrigger>& weak) {
     });
 }
 
-std::optional<std::vector<std::string>> pathsOfAnswer(const std::optional<std::string>& answer) {
+std::optional<std::vector<std::string>> pathsOfAnswer(const std::optional<std::string>& answer,
+                                                      const std::string& folder) {
     if (!answer) {
         platform::log::info("Finder copied no text within {} reads of the pasteboard",
                             kPasteboardPollCount);
         return std::nullopt;
     }
-    if (!isValidUtf8(*answer)) {
-        platform::log::warning("Finder's copied text is not UTF-8; no menu");
-        return std::nullopt;
+    auto selection = selectionInFolder(*answer, folder);
+    switch (selection.verdict) {
+        case AnswerVerdict::Selection:
+            return std::move(selection.paths);
+        case AnswerVerdict::NotUtf8:
+            platform::log::warning("Finder's copied text is not UTF-8; no menu");
+            break;
+        case AnswerVerdict::NoPath:
+            platform::log::info("Finder's copied text holds no path; no menu");
+            break;
+        case AnswerVerdict::UnknownLine:
+            platform::log::warning(
+                "Finder's copied text has a line that names no item: a selection holding a name "
+                "with a line break cannot be captured; no menu");
+            break;
+        case AnswerVerdict::OutsideFolder:
+            platform::log::warning(
+                "Finder's copied items lie outside the clicked folder {}: not its selection; no "
+                "menu",
+                folder);
+            break;
     }
-    auto paths = absolutePathLines(*answer);
-    if (paths.empty()) {
-        platform::log::info("Finder's copied text holds no path; no menu");
-        return std::nullopt;
-    }
-    return paths;
+    return std::nullopt;
 }
 
 // The capture's busy time ends: a new middle click is accepted from here on.
@@ -136,7 +153,7 @@ void copySelectionPathsFromFinder(const std::shared_ptr<CaptureRun>& run) {
     const auto answer = pollForFinderAnswer(run->clearedChangeCount);
     platform::Pasteboard::general().replaceItems(run->previousContents);
 
-    if (auto paths = pathsOfAnswer(answer)) {
+    if (auto paths = pathsOfAnswer(answer, run->folder)) {
         platform::RunLoop::main().postAfter(
             kMenuDelay,
             [weak = run->trigger, paths = std::move(*paths), atDesktop = run->atDesktop] {
@@ -146,6 +163,11 @@ void copySelectionPathsFromFinder(const std::shared_ptr<CaptureRun>& run) {
             });
     } else {
         endWithoutMenu(run->trigger);
+    }
+    // Busy until Finder's late copies are off the clipboard, so that no new capture takes one of
+    // them aside as the person's or reads it as its own answer.
+    if (!answer || !isPathsAnswer(*answer)) {
+        keepLateAnswersOffTheClipboard(run->previousContents);
     }
     finishSelectionCapture(*run);
 }
@@ -163,11 +185,30 @@ std::shared_future<void> markCaptureForExtension(platform::Defaults& groupDefaul
     return marked;
 }
 
+// The folder whose items the answer must name: the Desktop, or the folder the clicked window
+// shows (nothing when it shows none, or is gone).
+std::optional<std::string> clickedFolder(const AppDelegate& delegate,
+                                         const platform::Value& clicked, bool atDesktop) {
+    if (atDesktop) {
+        return delegate.realDesktopPath;
+    }
+    return platform::windowDocumentPath(
+        static_cast<std::uint32_t>(clicked[kClickedWindowIdKey].integerValue()));
+}
+
 void prepareFinderForSelectionCopy(AppDelegate& delegate, const platform::Value& clicked) {
     PopUpTrigger& trigger = delegate.popUpTrigger();
+    const bool atDesktop = clicked[kClickAtDesktopKey].boolValue();
+    auto folder = clickedFolder(delegate, clicked, atDesktop);
+    if (!folder) {
+        platform::log::info("the clicked Finder window shows no folder; no menu");
+        trigger.flags->busy = false;
+        return;
+    }
     trigger.flags->busy = true;
     auto run = std::make_shared<CaptureRun>();
-    run->atDesktop = clicked[kClickAtDesktopKey].boolValue();
+    run->atDesktop = atDesktop;
+    run->folder = std::move(*folder);
     run->flags = trigger.flags;
     run->trigger = trigger.weak_from_this();
     run->groupDefaults = &delegate.groupDefaults;
@@ -181,12 +222,12 @@ void prepareFinderForSelectionCopy(AppDelegate& delegate, const platform::Value&
             setAlertVolume(kLoweredAlertVolume);
             trigger.holdingVolumeLowered = true;
         }
-        if (clicked[kClickedWindowNumberKey].integerValue() != 1) {
-            activateThisApplication();
-            delegate.clickWindowID(
-                static_cast<std::uint32_t>(clicked[kClickedWindowIdKey].integerValue()),
-                static_cast<std::int32_t>(clicked[kClickedPidKey].integerValue()));
-        }
+        // Also the frontmost window: after a click on the desktop, Finder's keys stay with the
+        // desktop until a window is clicked.
+        activateThisApplication();
+        delegate.clickWindowID(
+            static_cast<std::uint32_t>(clicked[kClickedWindowIdKey].integerValue()),
+            static_cast<std::int32_t>(clicked[kClickedPidKey].integerValue()));
         const auto opened = platform::runTask("/usr/bin/open", {"-b", "com.apple.finder"});
         if (!opened.succeeded()) {
             platform::log::warning("could not bring Finder forward: {}", opened.launchError);

@@ -201,6 +201,11 @@ struct WindowInfo {
 // The on-screen windows of the session, front to back.
 std::vector<WindowInfo> onScreenWindows();
 
+// The item a window shows, as Accessibility reports a window's document: for a Finder folder
+// window, its folder's path. Nothing for a window that shows no item or is gone, and nothing
+// while this program is not trusted for Accessibility.
+std::optional<std::string> windowDocumentPath(std::uint32_t windowNumber);
+
 // Whether this program may post events and read other programs' windows. With prompt the
 // system would ask the user; the request is recorded.
 bool isProcessTrusted(bool prompt = false);

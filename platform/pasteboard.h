@@ -64,6 +64,17 @@ class Pasteboard {
     // Clears the pasteboard (a new owner) and writes these items in one step, so no reader
     // sees it half restored. False when the pasteboard cannot be written.
     bool replaceItems(const std::vector<Item>& items);
+
+    // Every item together with the change count they belong to, read in one step.
+    struct Snapshot {
+        std::int64_t changeCount = 0;
+        std::vector<Item> items;
+    };
+    Snapshot snapshot() const;
+    // replaceItems, done only while the change count is still the one given, so that a program
+    // putting contents back never writes over a copy it has not looked at. False when the
+    // pasteboard changed meanwhile or cannot be written.
+    bool replaceItemsIfUnchanged(const std::vector<Item>& items, std::int64_t changeCount);
     // The types of the first item.
     std::vector<std::string> types() const;
     std::size_t itemCount() const;

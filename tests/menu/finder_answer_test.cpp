@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,47 @@ TEST(FinderAnswer, Utf8IsCheckedByteForByte) {
                             "\xE2\x82", "/a\x80"}) {
         EXPECT_FALSE(isValidUtf8(bad)) << bad;
     }
+}
+
+// Taken only whole: every line the clean path of an existing item in or below the folder.
+TEST(FinderAnswer, TheSelectionIsEveryLineInTheClickedFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("finder-answer-" + std::to_string(::getpid()));
+    const std::string odd = (root / "Odd").string();
+    fs::create_directories(odd + "/sub");
+    fs::create_directories((root / "Odd2").string());
+    for (const auto& item : {odd + "/victim", odd + "/victim\ntail.txt", odd + "/sub/deep.txt",
+                             (root / "Odd2/y").string()}) {
+        std::ofstream(item) << "x";
+    }
+    struct Case {
+        std::string text;
+        AnswerVerdict verdict;
+    };
+    const Case cases[] = {
+        {odd + "/victim", AnswerVerdict::Selection},
+        {odd + "/victim\n" + odd + "/sub/deep.txt", AnswerVerdict::Selection},  // below it
+        {odd, AnswerVerdict::Selection},  // nothing selected: the folder itself
+        {odd + "/victim\ntail.txt", AnswerVerdict::UnknownLine},  // one name, two lines
+        {odd + "/victim\n", AnswerVerdict::UnknownLine},          // an empty line
+        {odd + "/missing", AnswerVerdict::UnknownLine},
+        {odd + "/sub/../victim", AnswerVerdict::UnknownLine},  // not how Finder names it
+        {odd + "//victim", AnswerVerdict::UnknownLine},
+        {(root / "Odd2/y").string(), AnswerVerdict::OutsideFolder},  // "Odd2" is not "Odd"
+        {odd + "/victim\n" + root.string(), AnswerVerdict::OutsideFolder},
+        {"victim\ntail.txt", AnswerVerdict::NoPath},  // names, as Command-C leaves them
+        {"", AnswerVerdict::NoPath},
+        {odd + "/\xff", AnswerVerdict::NotUtf8},
+    };
+    for (const auto& c : cases) {
+        const auto selection = selectionInFolder(c.text, odd + "/");
+        EXPECT_EQ(selection.verdict, c.verdict) << c.text;
+        EXPECT_EQ(selection.paths.empty(), c.verdict != AnswerVerdict::Selection) << c.text;
+    }
+    EXPECT_EQ(selectionInFolder(odd + "/victim\n" + odd + "/sub", odd).paths,
+              (std::vector<std::string>{odd + "/victim", odd + "/sub"}));
+    fs::remove_all(root);
 }
 
 }  // namespace

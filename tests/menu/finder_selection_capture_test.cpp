@@ -71,14 +71,25 @@ TEST_F(SelectionCapture, EmptyDesktopGivesTheEmptySpaceMenuForTheDesktop) {
     EXPECT_TRUE(menus_[0].atSpace);
 }
 
-TEST_F(SelectionCapture, FrontmostWindowIsNotClickedButBroughtForward) {
-    openWindow("Photos", {"a.png", "b.png", "c.png"}, {"a.png", "c.png"}, {100, 100, 600, 400});
+// After a click on the desktop Finder's keys stay with the desktop, also while a window is in
+// front: the frontmost window is clicked too, so the keys copy its selection.
+TEST_F(SelectionCapture, FrontmostWindowIsClickedSoThatTheKeysLeaveTheDesktop) {
+    const auto front =
+        openWindow("Photos", {"a.png", "b.png", "c.png"}, {"a.png", "c.png"}, {100, 100, 600, 400});
+    for (const auto type : {platform::EventType::LeftMouseDown, platform::EventType::LeftMouseUp}) {
+        platform::postEvent(
+            platform::Event::mouse(type, {1200, 800}, platform::mouse_button::Left));
+    }
+    ASSERT_TRUE(platform::desktop::finderDesktopIsFocused());
     platform::desktop::clearPostedEvents();
 
     middleClick({300, 300});
     finishCapture();
 
-    EXPECT_TRUE(posted(platform::EventType::LeftMouseDown).empty());
+    const auto clicks = posted(platform::EventType::LeftMouseDown);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].targetPid, platform::desktop::finderPid());
+    EXPECT_EQ(clicks[0].event.integerField(platform::event_field::TargetWindowNumber), front);
     EXPECT_EQ(keyStrokes(kCommand), 1u);
     EXPECT_EQ(keyStrokes(kCommandOption), 1u);
     ASSERT_EQ(menus_.size(), 1u);
@@ -220,6 +231,43 @@ TEST_F(SelectionCapture, ThePersonsClipboardIsGivenBack) {
     EXPECT_EQ(general.items(), before);
 }
 
+// Finder answers the keys after the capture has given up: its copies are taken off the person's
+// clipboard; a copy the person makes meanwhile is what stays.
+TEST_F(SelectionCapture, FindersLateCopiesGiveWayToThePersonsClipboard) {
+    openWindow("Photos", {"a.png"}, {"a.png"}, {100, 100, 600, 400});
+    auto general = platform::Pasteboard::general();
+    struct Case {
+        const char* name;
+        bool personCopiesMeanwhile;
+    };
+    for (const Case c : {Case{"as it was", false}, Case{"a newer copy", true}}) {
+        general.clearContents();
+        general.setString("a note the person copied");
+        general.setData({1, 2, 3}, platform::pasteboard_type::PNG);
+        auto expected = general.items();
+        platform::desktop::setFinderKeyDelay(platform::keycode::C, kCommand, milliseconds(2000));
+        platform::desktop::setFinderKeyDelay(platform::keycode::C, kCommandOption,
+                                             milliseconds(300));
+        const platform::log::Capture log;
+
+        middleClick({300, 300});
+        ASSERT_TRUE(runUntil([&] { return log.contains("copied no text"); }, milliseconds(10000)))
+            << c.name;
+        if (c.personCopiesMeanwhile) {
+            general.clearContents();
+            general.setString("copied while Finder was late");
+            expected = general.items();
+        }
+        ASSERT_TRUE(platform::desktop::waitForFinderActions(milliseconds(5000))) << c.name;
+        ASSERT_TRUE(runUntil([this] { return !trigger().flags->busy; }, milliseconds(10000)));
+        finishCapture();
+
+        EXPECT_TRUE(menus_.empty()) << c.name;
+        EXPECT_EQ(general.items(), expected) << c.name;
+        EXPECT_TRUE(log.contains("after the capture had given up")) << c.name;
+    }
+}
+
 TEST_F(SelectionCapture, UnknownAlertVolumeIsReadAgainOrLeftAlone) {
     openWindow("Photos", {"a.png"}, {"a.png"}, {100, 100, 600, 400});
 
@@ -245,21 +293,26 @@ TEST_F(SelectionCapture, UnknownAlertVolumeIsReadAgainOrLeftAlone) {
     EXPECT_EQ(menus_.size(), 2u);
 }
 
-// While Finder is slow, another program puts something on the pasteboard: a picture, or bytes
-// under the text type that are no UTF-8.
-TEST_F(SelectionCapture, AnAnswerThatIsNotTextOrNotUtf8OpensNoMenu) {
+// While Finder is slow, another program puts something on the pasteboard: a picture, bytes
+// under the text type that are no UTF-8, paths of items outside the clicked window's folder, or
+// a path followed by a line that names nothing.
+TEST_F(SelectionCapture, AnAnswerThatIsNotTheClickedWindowsSelectionOpensNoMenu) {
     struct Case {
         const char* type;
         std::string bytes;
         const char* logged;
     };
+    std::ofstream(home() + "/Desktop/photo.jpg") << "x";
+    const auto photos = folderPath("Photos");
     const Case cases[] = {
         {platform::pasteboard_type::PNG, "\x89PNG", "copied no text"},
         {platform::pasteboard_type::String, "/Users/photo-\xff\xfe.png", "not UTF-8"},
+        {platform::pasteboard_type::String, home() + "/Desktop/photo.jpg", "outside the clicked"},
+        {platform::pasteboard_type::String, photos + "/a.png\ntail.txt", "cannot be captured"},
     };
     openWindow("Photos", {"a.png"}, {"a.png"}, {100, 100, 600, 400});
     // Finder answers long after the capture has given up (the other key waits behind this one).
-    platform::desktop::setFinderKeyDelay(platform::keycode::C, kCommand, milliseconds(1500));
+    platform::desktop::setFinderKeyDelay(platform::keycode::C, kCommand, milliseconds(2500));
     for (const auto& c : cases) {
         const platform::log::Capture log;
         middleClick({300, 300});
@@ -272,6 +325,8 @@ TEST_F(SelectionCapture, AnAnswerThatIsNotTextOrNotUtf8OpensNoMenu) {
         EXPECT_TRUE(menus_.empty()) << c.logged;
         EXPECT_TRUE(log.contains(c.logged)) << c.logged;
         platform::desktop::waitForFinderActions(milliseconds(5000));
+        // The capture stays busy until Finder's late copies are off the clipboard.
+        ASSERT_TRUE(runUntil([this] { return !trigger().flags->busy; }, milliseconds(10000)));
     }
 }
 

@@ -134,6 +134,69 @@ TEST_F(PopUpProcessTest, ADesktopIconSelectedWithTheToolGetsTheSelectionMenu) {
         [&note] { return platform::Pasteboard::general().string().value_or("") == note; }));
 }
 
+// A pop-up over the desktop leaves Finder's keys with the desktop; a middle click over the front
+// window afterwards is still for that window's selection, not the desktop's.
+TEST_F(PopUpProcessTest, AfterADesktopPopUpTheFrontWindowGetsItsOwnSelectionsMenu) {
+    const std::string note = home() + "/Desktop/note.txt";
+    fs::create_directories(home() + "/Desktop");
+    std::ofstream(note) << "x";
+    const auto answers = session_.writeFile("answers", "menu times 2 -> pick \"Copy Path\"\n");
+    auto application = startMenuviaPro({"--answers", answers.string()});
+    ASSERT_NE(waitUntilListening(), 0);
+    const auto copiedPath = [] { return platform::Pasteboard::general().string().value_or(""); };
+
+    ASSERT_EQ(desktop({"select", note}), 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    ASSERT_TRUE(eventually([&] { return copiedPath() == note; })) << copiedPath();
+    ASSERT_EQ(desktop({"move-pointer", "--window", photos_}), 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    EXPECT_TRUE(eventually([&] { return copiedPath() == photos_ + "/photo.png"; })) << copiedPath();
+}
+
+// Finder's answer holds one path a line, so a selected name with a line break reads as two
+// lines; the first names another item, which the person did not choose.
+TEST_F(PopUpProcessTest, ASelectedNameWithALineBreakOpensNoMenu) {
+    const std::string odd = home() + "/Odd";
+    fs::create_directories(odd);
+    std::ofstream(odd + "/victim") << "x";
+    std::ofstream(odd + "/victim\ntail.txt") << "x";
+    const auto answers = session_.writeFile("answers", "menu -> pick \"Copy Path\"\n");
+    auto application = startMenuviaPro({"--answers", answers.string()});
+    const int pid = waitUntilListening();
+    ASSERT_NE(pid, 0);
+    auto general = platform::Pasteboard::general();
+    general.clearContents();
+    general.setString("a note the person copied");
+
+    ASSERT_EQ(desktop({"open-window", odd}), 0);
+    ASSERT_EQ(desktop({"select", odd + "/victim\ntail.txt"}), 0);
+    ASSERT_EQ(desktop({"move-pointer", "--window", odd}), 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    EXPECT_TRUE(waitForLog("MenuviaPro", "cannot be captured", pid));
+    EXPECT_EQ(general.string().value_or(""), "a note the person copied");
+}
+
+// Finder answers after the capture has given up: its late copies must not stay on the person's
+// clipboard.
+TEST_F(PopUpProcessTest, ASlowFindersLateAnswerLeavesThePersonsClipboardAsItWas) {
+    auto application = startMenuviaPro();
+    const int pid = waitUntilListening();
+    ASSERT_NE(pid, 0);
+    auto general = platform::Pasteboard::general();
+    general.clearContents();
+    general.setString("a note the person copied");
+    general.setData({1, 2, 3}, platform::pasteboard_type::PNG);
+    general.writeURLs({"https://example.org/menu"});
+    const auto before = general.items();
+    ASSERT_EQ(before.size(), 2u);
+
+    ASSERT_EQ(desktop({"slow-finder", "1000"}), 0);
+    ASSERT_EQ(desktop({"middle-click"}), 0);
+    ASSERT_TRUE(eventually([pid] { return copiedPathsBy(pid); }));
+    ASSERT_TRUE(platform::desktop::waitForFinderActions(kProcessTimeout));
+    EXPECT_TRUE(eventually([&] { return general.items() == before; }));
+}
+
 TEST_F(PopUpProcessTest, AThreeFingerTapBecomesMenuviaProsOwnMiddleClick) {
     auto application = startMenuviaPro();
     const int pid = waitUntilListening();

@@ -51,7 +51,8 @@ TEST_F(PopUpTrigger_, AMiddleClickOverAFinderWindowCapturesOnceOnTheRelease) {
     EXPECT_FALSE(captureStarted());
 
     platform::postEvent(platform::Event::mouse(platform::EventType::OtherMouseUp, inWindow, 2));
-    ASSERT_TRUE(runUntil([this] { return !menus_.empty(); }));
+    // The first capture of a process also starts the open tool cold: a generous deadline.
+    ASSERT_TRUE(runUntil([this] { return !menus_.empty(); }, std::chrono::milliseconds(10000)));
     finishCapture();
     ASSERT_EQ(menus_.size(), 1u);
     EXPECT_EQ(menus_[0].paths, std::vector<std::string>{folderPath("Photos") + "/a.png"});

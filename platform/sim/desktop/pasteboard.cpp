@@ -22,6 +22,15 @@ std::string uniqueName() {
     return fmt::format("unique-{}-{}-{:x}", ::getpid(), ++counter, salt);
 }
 
+// A new owner's contents.
+void putItems(sim::PasteboardContents& contents, const std::vector<Pasteboard::Item>& items) {
+    ++contents.changeCount;
+    contents.items.clear();
+    for (const auto& item : items) {
+        contents.items.push_back({item.entries});
+    }
+}
+
 }  // namespace
 
 Pasteboard Pasteboard::general() {
@@ -118,13 +127,29 @@ std::vector<Pasteboard::Item> Pasteboard::items() const {
 }
 
 bool Pasteboard::replaceItems(const std::vector<Item>& items) {
-    return sim::updatePasteboard(folder(), name_, [&](sim::PasteboardContents& contents) {
-        ++contents.changeCount;
-        contents.items.clear();
-        for (const auto& item : items) {
-            contents.items.push_back({item.entries});
-        }
-    });
+    return sim::updatePasteboard(
+        folder(), name_, [&](sim::PasteboardContents& contents) { putItems(contents, items); });
+}
+
+Pasteboard::Snapshot Pasteboard::snapshot() const {
+    auto contents = sim::readPasteboard(folder(), name_);
+    Snapshot found{contents.changeCount, {}};
+    for (auto& item : contents.items) {
+        found.items.push_back({std::move(item.entries)});
+    }
+    return found;
+}
+
+bool Pasteboard::replaceItemsIfUnchanged(const std::vector<Item>& items, std::int64_t changeCount) {
+    bool replaced = false;
+    const bool stored =
+        sim::updatePasteboard(folder(), name_, [&](sim::PasteboardContents& contents) {
+            if (contents.changeCount == changeCount) {
+                putItems(contents, items);
+                replaced = true;
+            }
+        });
+    return stored && replaced;
 }
 
 std::vector<std::string> Pasteboard::types() const {

@@ -188,4 +188,17 @@ int setAlertVolume(double volume) {
     return 0;
 }
 
+int slowFinder(long long milliseconds) {
+    if (milliseconds < 0) {
+        fmt::print(stderr, "desktop: a delay is 0 or more milliseconds\n");
+        return 1;
+    }
+    const std::chrono::milliseconds delay{milliseconds};
+    for (const auto modifiers : {modifier::Command, modifier::Command | modifier::Option}) {
+        desktop::setFinderKeyDelay(keycode::C, modifiers, delay);
+    }
+    fmt::print("Finder takes {} ms over Command-C and Command-Option-C\n", milliseconds);
+    return 0;
+}
+
 }  // namespace platform::sim::desktop_tool

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the person at the simulated screen does: open Finder windows, select items, move the
-// pointer, click with the middle button or tap with three fingers, and grant or revoke a
-// program's Accessibility trust. Each action prints one line saying what it did.
+// pointer, click with the middle button or tap with three fingers, grant or revoke a program's
+// Accessibility trust, and make Finder slow to copy. Each action prints one line saying what it
+// did.
 
 #include <cstdint>
 #include <optional>
@@ -31,5 +32,8 @@ int middleClick(std::optional<Point> at);
 int threeFingerTap();
 int setTrust(const std::string& program, bool trusted);
 int setAlertVolume(double volume);
+// Finder takes this long over each of its copy keys (Command-C, Command-Option-C); 0 makes it
+// prompt again.
+int slowFinder(long long milliseconds);
 
 }  // namespace platform::sim::desktop_tool

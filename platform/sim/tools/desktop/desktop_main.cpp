@@ -1,6 +1,6 @@
 // desktop: the person at the simulated screen. Opens Finder windows, selects items, moves the
 // pointer, clicks with the middle button or taps with three fingers, grants or revokes
-// Accessibility trust, and prints the session.
+// Accessibility trust, makes Finder slow to copy, and prints the session.
 //
 //   desktop open-window FOLDER [--bounds "{{x, y}, {w, h}}"]
 //   desktop select PATH...
@@ -9,6 +9,7 @@
 //   desktop three-finger-tap
 //   desktop trust [PROGRAM] | desktop untrust [PROGRAM]
 //   desktop alert-volume VOLUME
+//   desktop slow-finder MILLISECONDS
 //   desktop session [--events N]
 //
 // Events reach the event taps of the session's programs over the session bus: run it in the
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
     auto* alert = app.add_subcommand("alert-volume", "set the system alert volume (0 to 1)");
     alert->add_option("volume", volume)->required();
     alert->callback([&] { action = [&] { return tool::setAlertVolume(volume); }; });
+
+    long long delay = 0;
+    auto* slow = app.add_subcommand("slow-finder", "make Finder take its time over its copy keys");
+    slow->add_option("milliseconds", delay, "the time for each key (0: none)")->required();
+    slow->callback([&] { action = [&] { return tool::slowFinder(delay); }; });
 
     std::size_t eventCount = 20;
     auto* session = app.add_subcommand("session", "print the session");
