@@ -19,10 +19,10 @@ struct Terminal {
     const char* windowService;
     const char* tabService;
 };
-constexpr Terminal kTerminal{"com.apple.Terminal", "enableOpenInTerminalWithWindow",
-                             "com.apple.terminal.window", "com.apple.terminal.tab"};
-constexpr Terminal kITerm2{"com.googlecode.iterm2", "enableOpenIniTerm2WithWindow",
-                           "com.googlecode.iterm2.window", "com.googlecode.iterm2.tab"};
+constexpr Terminal kTerminal{kTerminalBundleIdentifier, "enableOpenInTerminalWithWindow",
+                             kTerminalWindowService, kTerminalTabService};
+constexpr Terminal kITerm2{kITerm2BundleIdentifier, "enableOpenIniTerm2WithWindow",
+                           kITerm2WindowService, kITerm2TabService};
 
 using Fallback = void (*)(platform::ui::UiObject&);
 

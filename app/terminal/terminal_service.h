@@ -47,6 +47,15 @@ class TerminalService {
     std::string identifier_;
 };
 
+// The two terminals of the table: their bundle identifiers and the identifiers of their rows,
+// which the context menu's terminal items name.
+inline constexpr const char* kTerminalBundleIdentifier = "com.apple.Terminal";
+inline constexpr const char* kTerminalTabService = "com.apple.terminal.tab";
+inline constexpr const char* kTerminalWindowService = "com.apple.terminal.window";
+inline constexpr const char* kITerm2BundleIdentifier = "com.googlecode.iterm2";
+inline constexpr const char* kITerm2TabService = "com.googlecode.iterm2.tab";
+inline constexpr const char* kITerm2WindowService = "com.googlecode.iterm2.window";
+
 // The services of Terminal and iTerm2. Holds no state: the table is built afresh at every read,
 // so an iTerm2 installed or removed while the application runs is seen at the next lookup.
 class TerminalServiceRegistry {

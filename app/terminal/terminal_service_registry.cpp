@@ -13,20 +13,17 @@
 namespace menuvia {
 namespace {
 
-constexpr const char* kITerm2BundleIdentifier = "com.googlecode.iterm2";
-
 std::vector<TerminalService> terminalRows() {
     return {TerminalService("Terminal", "Open Terminal Tab", "New Terminal Tab at Folder",
-                            "com.apple.terminal.tab"),
+                            kTerminalTabService),
             TerminalService("Terminal", "Open Terminal Window", "New Terminal at Folder",
-                            "com.apple.terminal.window")};
+                            kTerminalWindowService)};
 }
 
 std::vector<TerminalService> iTerm2Rows() {
-    return {TerminalService("iTerm2", "Open iTerm Tab", "New iTerm2 Tab Here",
-                            "com.googlecode.iterm2.tab"),
+    return {TerminalService("iTerm2", "Open iTerm Tab", "New iTerm2 Tab Here", kITerm2TabService),
             TerminalService("iTerm2", "Open iTerm Window", "New iTerm2 Window Here",
-                            "com.googlecode.iterm2.window")};
+                            kITerm2WindowService)};
 }
 
 // The provider reads the path in its own process, whose working folder is not ours, so only a
