@@ -1,7 +1,6 @@
 // Documents handed to a running application by the desktop, taken only from its own user and
 // session.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "platform/path.h"
 #include "platform/sandbox.h"
 #include "platform/sim/desktop/state_store.h"
+#include "platform/sim/fs/document_scope.h"
 #include "platform/workspace.h"
 
 namespace platform {
@@ -48,16 +48,16 @@ bool openDocumentToSandbox(const std::string& path) {
     if (!path::isAbsolute(path)) {
         return false;
     }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        log::warning("cannot open {}: {}", path, std::system_category().message(errno));
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
+    const int error = sim::fs::startAccessingRegularFile(path);
+    if (error == EINVAL) {
         log::warning("cannot open {}: it is no regular file", path);
         return false;
     }
-    return startAccessing(path);
+    if (error != 0) {
+        log::warning("cannot open {}: {}", path, std::system_category().message(error));
+        return false;
+    }
+    return true;
 }
 
 void observeOpenedDocuments(std::function<void(const std::string& path)> handler) {

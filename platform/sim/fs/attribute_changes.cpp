@@ -16,32 +16,39 @@ using sim::fs::Follow;
 
 constexpr const char* kVerb = "changed";
 
-int setModificationDate(const std::string& path, Date date) {
+// Flags for the *at calls that act on the entry: AT_SYMLINK_NOFOLLOW where a final link is not
+// followed.
+int atFlags(Follow follow) {
+    return follow == Follow::NotFinalLink ? AT_SYMLINK_NOFOLLOW : 0;
+}
+
+int setModificationDate(const std::string& path, Follow follow, Date date) {
     const double whole = std::floor(date.secondsSince1970);
     struct timespec times[2] = {};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(whole);
     times[1].tv_nsec = static_cast<long>((date.secondsSince1970 - whole) * 1e9);
-    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
+    return ::utimensat(AT_FDCWD, path.c_str(), times, atFlags(follow)) == 0 ? 0 : errno;
 }
 
-int applyChanges(const std::string& path, const AttributeChanges& changes) {
-    if (changes.permissions && ::chmod(path.c_str(), *changes.permissions & 07777) != 0) {
+int applyChanges(const std::string& path, Follow follow, const AttributeChanges& changes) {
+    if (changes.permissions &&
+        ::fchmodat(AT_FDCWD, path.c_str(), *changes.permissions & 07777, atFlags(follow)) != 0) {
         return errno;
     }
     if (changes.creationDate) {
-        if (const int error = sim::fs::recordCreationDate(path, *changes.creationDate)) {
+        if (const int error = sim::fs::recordCreationDate(path, *changes.creationDate, follow)) {
             return error;
         }
     }
     if (changes.modificationDate) {
-        if (const int error = setModificationDate(path, *changes.modificationDate)) {
+        if (const int error = setModificationDate(path, follow, *changes.modificationDate)) {
             return error;
         }
     }
     if (changes.extensionHidden) {
         return sim::fs::setFlagAttribute(path, sim::fs::kExtensionHiddenAttribute,
-                                         *changes.extensionHidden);
+                                         *changes.extensionHidden, follow);
     }
     return 0;
 }
@@ -49,13 +56,20 @@ int applyChanges(const std::string& path, const AttributeChanges& changes) {
 }  // namespace
 
 Status setAttributes(const std::string& path, const AttributeChanges& changes) {
-    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::Links, kVerb)) {
-        return *refused;
+    const auto checked = sim::fs::checkedPath(path, Access::Write, Follow::Links, kVerb);
+    if (!checked) {
+        return checked.error();
     }
-    if (!exists(path)) {
+    // The check resolved the item; a link put in its place since is not followed.
+    const Follow follow = checked->acting(Follow::Links);
+    const auto item = sim::fs::statItem(checked->path(), follow);
+    if (!item) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, kVerb);
     }
-    if (const int error = applyChanges(path, changes)) {
+    if (S_ISLNK(item->mode)) {
+        return errorFromErrno(ELOOP, path, kVerb);
+    }
+    if (const int error = applyChanges(checked->path(), follow, changes)) {
         return errorFromErrno(error, path, kVerb);
     }
     return {};

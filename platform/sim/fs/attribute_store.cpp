@@ -34,7 +34,45 @@ std::string keyFor(std::string_view name) {
     return std::string(kOwnPrefix) + std::string(name);
 }
 
+// A path through a folder that the caller holds open ("/proc/self/fd/N/name", the form checked
+// paths take) already names the entry the check settled on; resolving it back into a path by
+// names would walk the folders again, which another process may have swapped meanwhile.
+bool throughHeldFolder(const std::string& path, Follow follow) {
+    constexpr std::string_view kPrefix = "/proc/self/fd/";
+    if (!path.starts_with(kPrefix)) {
+        return false;
+    }
+    const std::size_t slash = path.find('/', kPrefix.size());
+    if (slash == kPrefix.size() || slash == std::string::npos ||
+        path.find_first_not_of("0123456789", kPrefix.size()) != slash ||
+        path.find('/', slash + 1) != std::string::npos) {
+        return false;
+    }
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    struct stat entry {};
+    return follow == Follow::NotFinalLink ||
+           (::lstat(path.c_str(), &entry) == 0 && !S_ISLNK(entry.st_mode));
+}
+
+// Two paths lead to one folder (held folders are named by their descriptors, so the names of
+// one folder can differ).
+bool sameFolder(const std::string& one, const std::string& other) {
+    if (one == other) {
+        return true;
+    }
+    struct stat first {};
+    struct stat second {};
+    return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::optional<std::string> realPathOf(const std::string& path, Follow follow = Follow::Links) {
+    if (throughHeldFolder(path, follow)) {
+        return path;
+    }
     int ignored = 0;
     return canonicalPath(path, follow, ignored);
 }
@@ -155,16 +193,19 @@ void copyAll(const std::string& from, const std::string& to) {
         if (!value) {
             continue;
         }
-        const bool copied = !sidecarOnlyMode && ::setxattr(to.c_str(), key.c_str(), value->data(),
-                                                           value->size(), 0) == 0;
+        // The copy is the entry at to itself, freshly made: whatever stands there now is
+        // given the attributes, never an item a link there leads to.
+        const bool copied = !sidecarOnlyMode && ::lsetxattr(to.c_str(), key.c_str(), value->data(),
+                                                            value->size(), 0) == 0;
         if (!copied && key.rfind(kOwnPrefix, 0) == 0) {
-            setInSidecar(to, std::string_view(key).substr(kOwnPrefix.size()), &*value);
+            setInSidecar(to, std::string_view(key).substr(kOwnPrefix.size()), &*value,
+                         Follow::NotFinalLink);
         }
     }
     if (const auto realFrom = realPathOf(from)) {
         for (const auto& [name, value] : sidecar::entry(*realFrom)) {
             if (const auto* bytes = value.data()) {
-                set(to, name, *bytes);
+                set(to, name, *bytes, Follow::NotFinalLink);
             }
         }
     }
@@ -175,9 +216,12 @@ void followMove(const std::string& oldPath, const std::string& newPath) {
     if (::lstat(newPath.c_str(), &entry) != 0 || S_ISLNK(entry.st_mode)) {
         return;
     }
-    const auto oldFolder = realPathOf(path::deletingLastComponent(absolutePath(oldPath)));
+    const std::string oldFolderPath = path::deletingLastComponent(absolutePath(oldPath));
+    const auto oldFolder = throughHeldFolder(oldPath, Follow::NotFinalLink)
+                               ? std::optional<std::string>(oldFolderPath)
+                               : realPathOf(oldFolderPath);
     const auto realNew = realPathOf(newPath);
-    if (!oldFolder || !realNew || *oldFolder == path::deletingLastComponent(*realNew)) {
+    if (!oldFolder || !realNew || sameFolder(*oldFolder, path::deletingLastComponent(*realNew))) {
         return;
     }
     for (const auto& [name, value] : sidecar::takeEntryFrom(*oldFolder, *realNew)) {

@@ -28,7 +28,8 @@ int set(const std::string& path, std::string_view name, const Data& value,
         Follow follow = Follow::Links);
 int remove(const std::string& path, std::string_view name, Follow follow = Follow::Links);
 
-// After a copy: every user extended attribute of from, and its sidecar entries, onto to.
+// After a copy: every user extended attribute of from, and its sidecar entries, onto to, the
+// fresh entry itself (a link in its place is not followed).
 void copyAll(const std::string& from, const std::string& to);
 // After an item moved from one folder to another: its sidecar entries follow it. inode and
 // birthNs identify the item (unchanged by the move).

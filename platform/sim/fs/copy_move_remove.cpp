@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -16,14 +17,22 @@ namespace platform::fs {
 namespace {
 
 using sim::fs::Access;
+using sim::fs::CheckedPath;
 using sim::fs::Follow;
 
-// Nothing may stand at the destination, and a folder cannot go inside itself.
-std::optional<Error> destinationProblem(const std::string& from, const std::string& to,
-                                        const std::string& verb) {
-    if (entryExists(to)) {
-        return makeError(ErrorCode::FileExists, EEXIST, to, verb);
-    }
+// Both ends of a copy or move, each held as its check found it; every step acts through these.
+struct Transfer {
+    CheckedPath from;
+    CheckedPath to;
+};
+
+bool entryStandsAt(const CheckedPath& checked) {
+    return sim::fs::statItem(checked.path(), Follow::NotFinalLink).has_value();
+}
+
+// A folder cannot go inside itself.
+std::optional<Error> intoItself(const std::string& from, const std::string& to,
+                                const std::string& verb) {
     int ignored = 0;
     const auto realFrom = sim::fs::canonicalPath(from, Follow::NotFinalLink, ignored);
     const auto realTo = sim::fs::canonicalPath(to, Follow::NotFinalLink, ignored);
@@ -35,104 +44,118 @@ std::optional<Error> destinationProblem(const std::string& from, const std::stri
 }
 
 // What stops an item from going from one place to another: the sandbox, a missing source, an
-// occupied destination, a folder into itself.
-std::optional<Error> transferProblem(const std::string& from, Access sourceAccess,
-                                     const std::string& to, const std::string& verb) {
-    if (auto refused = sim::fs::refusal(from, sourceAccess, Follow::NotFinalLink, verb)) {
-        return refused;
+// occupied destination, a folder into itself. Otherwise both places, held.
+Result<Transfer> checkedTransfer(const std::string& from, Access sourceAccess,
+                                 const std::string& to, const std::string& verb) {
+    auto checkedFrom = sim::fs::checkedPath(from, sourceAccess, Follow::NotFinalLink, verb);
+    if (!checkedFrom) {
+        return checkedFrom.error();
     }
-    if (auto refused = sim::fs::refusal(to, Access::Write, Follow::NotFinalLink, verb)) {
-        return refused;
+    auto checkedTo = sim::fs::checkedPath(to, Access::Write, Follow::NotFinalLink, verb);
+    if (!checkedTo) {
+        return checkedTo.error();
     }
-    if (!entryExists(from)) {
+    if (!entryStandsAt(*checkedFrom)) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
     }
-    return destinationProblem(from, to, verb);
+    if (entryStandsAt(*checkedTo)) {
+        return makeError(ErrorCode::FileExists, EEXIST, to, verb);
+    }
+    if (auto problem = intoItself(from, to, verb)) {
+        return *problem;
+    }
+    return Transfer{std::move(*checkedFrom), std::move(*checkedTo)};
 }
 
 // Copies under a temporary name beside the destination and renames it into place, so the
 // destination never holds a partial copy. Used by copy and by moves across file systems.
-Status copyIntoPlace(const std::string& from, const std::string& to, const std::string& verb) {
-    const std::string temporary =
-        sim::fs::temporarySiblingName(path::deletingLastComponent(sim::fs::absolutePath(to)));
+Status copyIntoPlace(const Transfer& transfer, const std::string& from, const std::string& to,
+                     const std::string& verb) {
+    const std::string temporary = sim::fs::temporarySiblingName(
+        path::deletingLastComponent(sim::fs::absolutePath(transfer.to.path())));
     std::string failedPath;
-    int error = sim::fs::copyTree(from, temporary, failedPath);
-    if (error == 0) {
-        error = sim::fs::renameNoReplace(temporary, to);
-        failedPath = to;
-    }
-    if (error != 0) {
+    if (const int error = sim::fs::copyTree(transfer.from.path(), temporary, failedPath)) {
         std::string ignored;
         sim::fs::removeTree(temporary, ignored);
-        return errorFromErrno(error, failedPath == temporary ? to : failedPath, verb);
+        return errorFromErrno(error, transfer.from.shown(failedPath, from), verb);
+    }
+    if (const int error = sim::fs::renameNoReplace(temporary, transfer.to.path())) {
+        std::string ignored;
+        sim::fs::removeTree(temporary, ignored);
+        return errorFromErrno(error, to, verb);
     }
     return {};
 }
 
-Status removeEntry(const std::string& path, const std::string& verb) {
-    sim::fs::attributes::forget(path);
+Status removeEntry(const CheckedPath& checked, const std::string& path, const std::string& verb) {
+    sim::fs::attributes::forget(checked.path());
     std::string failedPath;
-    if (const int error = sim::fs::removeTree(path, failedPath)) {
-        return errorFromErrno(error, failedPath, verb);
+    if (const int error = sim::fs::removeTree(checked.path(), failedPath)) {
+        return errorFromErrno(error, checked.shown(failedPath, path), verb);
     }
-    sim::fs::hidden_list::forgetRemoved(path);
+    sim::fs::hidden_list::forgetRemoved(checked.path());
     return {};
 }
 
-Status moveAcrossFileSystems(const std::string& from, const std::string& to,
-                             const std::string& verb) {
-    if (auto copied = copyIntoPlace(from, to, verb); !copied) {
+Status moveAcrossFileSystems(const Transfer& transfer, const std::string& from,
+                             const std::string& to, const std::string& verb) {
+    if (auto copied = copyIntoPlace(transfer, from, to, verb); !copied) {
         return copied;
     }
-    sim::fs::hidden_list::carryToMove(from, to);
-    return removeEntry(from, verb);
+    sim::fs::hidden_list::carryToMove(transfer.from.path(), transfer.to.path());
+    return removeEntry(transfer.from, from, verb);
 }
 
 }  // namespace
 
 Status copy(const std::string& from, const std::string& to) {
     const std::string verb = "copied";
-    if (auto problem = transferProblem(from, Access::Read, to, verb)) {
-        return *problem;
+    const auto transfer = checkedTransfer(from, Access::Read, to, verb);
+    if (!transfer) {
+        return transfer.error();
     }
-    if (auto copied = copyIntoPlace(from, to, verb); !copied) {
+    if (auto copied = copyIntoPlace(*transfer, from, to, verb); !copied) {
         return copied;
     }
-    sim::fs::hidden_list::carryToCopy(from, to);
+    sim::fs::hidden_list::carryToCopy(transfer->from.path(), transfer->to.path());
     return {};
 }
 
 Status move(const std::string& from, const std::string& to) {
     const std::string verb = "moved";
-    if (auto problem = transferProblem(from, Access::Write, to, verb)) {
-        return *problem;
+    const auto transfer = checkedTransfer(from, Access::Write, to, verb);
+    if (!transfer) {
+        return transfer.error();
     }
-    const auto identity = sim::fs::identityAt(from);
+    const std::string& heldFrom = transfer->from.path();
+    const std::string& heldTo = transfer->to.path();
+    const auto identity = sim::fs::identityAt(heldFrom);
     if (!identity) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
     }
-    const int error = sim::fs::renameNoReplace(from, to);
+    const int error = sim::fs::renameNoReplace(heldFrom, heldTo);
     if (error == EXDEV) {
-        return moveAcrossFileSystems(from, to, verb);
+        return moveAcrossFileSystems(*transfer, from, to, verb);
     }
     if (error != 0) {
         return errorFromErrno(error, error == ENOENT || error == EEXIST ? to : from, verb);
     }
-    sim::fs::attributes::followMove(from, to);
-    sim::fs::hidden_list::carryToMove(from, to);
+    sim::fs::attributes::followMove(heldFrom, heldTo);
+    sim::fs::hidden_list::carryToMove(heldFrom, heldTo);
     sim::fs::noteMovedItem(*identity, to);
     return {};
 }
 
 Status remove(const std::string& path) {
     const std::string verb = "removed";
-    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
+    const auto checked = sim::fs::checkedPath(path, Access::Write, Follow::NotFinalLink, verb);
+    if (!checked) {
+        return checked.error();
     }
-    if (!entryExists(path)) {
+    if (!entryStandsAt(*checked)) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, verb);
     }
-    return removeEntry(path, verb);
+    return removeEntry(*checked, path, verb);
 }
 
 }  // namespace platform::fs

@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "platform/fs.h"
 #include "platform/sim/fs/attribute_store.h"
 #include "platform/sim/fs/own_attributes.h"
+#include "platform/sim/fs/posix.h"
 #include "platform/sim/fs/sandbox_check.h"
 
 namespace platform::fs {
@@ -14,15 +17,24 @@ using sim::fs::Follow;
 constexpr const char* kVerb = "changed";
 
 Status changeIcon(const std::string& path, const Data* imageData) {
-    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::Links, kVerb)) {
-        return *refused;
+    const auto checked = sim::fs::checkedPath(path, Access::Write, Follow::Links, kVerb);
+    if (!checked) {
+        return checked.error();
     }
-    if (!exists(path)) {
+    // The check resolved the item; a link put in its place since is not followed.
+    const Follow follow = checked->acting(Follow::Links);
+    const auto item = sim::fs::statItem(checked->path(), follow);
+    if (!item) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, kVerb);
     }
-    const int error = imageData != nullptr
-                          ? sim::fs::attributes::set(path, sim::fs::kIconAttribute, *imageData)
-                          : sim::fs::attributes::remove(path, sim::fs::kIconAttribute);
+    if (S_ISLNK(item->mode)) {
+        return errorFromErrno(ELOOP, path, kVerb);
+    }
+    const auto& held = checked->path();
+    const int error =
+        imageData != nullptr
+            ? sim::fs::attributes::set(held, sim::fs::kIconAttribute, *imageData, follow)
+            : sim::fs::attributes::remove(held, sim::fs::kIconAttribute, follow);
     if (error != 0) {
         return errorFromErrno(error, path, kVerb);
     }

@@ -14,13 +14,14 @@ using sim::fs::Follow;
 
 Status createSymbolicLink(const std::string& path, const std::string& destination) {
     const std::string verb = "created";
-    if (auto refused = sim::fs::refusal(path, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
+    const auto checked = sim::fs::checkedPath(path, Access::Write, Follow::NotFinalLink, verb);
+    if (!checked) {
+        return checked.error();
     }
     if (!sim::fs::isUsablePath(destination)) {
         return sim::fs::unusablePathError(path, verb);
     }
-    if (::symlink(destination.c_str(), path.c_str()) != 0) {
+    if (::symlink(destination.c_str(), checked->path().c_str()) != 0) {
         return errorFromErrno(errno, path, verb);
     }
     return {};

@@ -36,13 +36,13 @@ std::optional<Date> recordedCreationDate(const std::string& path) {
     return Date{seconds};
 }
 
-int recordCreationDate(const std::string& path, Date date) {
+int recordCreationDate(const std::string& path, Date date, Follow follow) {
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, date.secondsSince1970);
     if (written.ec != std::errc()) {
         return EINVAL;
     }
-    return attributes::set(path, kCreationDateAttribute, Data(text, written.ptr));
+    return attributes::set(path, kCreationDateAttribute, Data(text, written.ptr), follow);
 }
 
 }  // namespace platform::sim::fs

@@ -28,6 +28,6 @@ bool extensionHiddenFlag(const std::string& path);
 
 // A creation date set through the file manager (Linux cannot change a birth time).
 std::optional<Date> recordedCreationDate(const std::string& path);
-int recordCreationDate(const std::string& path, Date date);
+int recordCreationDate(const std::string& path, Date date, Follow follow = Follow::Links);
 
 }  // namespace platform::sim::fs

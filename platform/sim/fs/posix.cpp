@@ -86,11 +86,10 @@ std::string absolutePath(const std::string& path) {
     return path::appendingComponent(folder, path);
 }
 
-int entryNames(const std::string& folder, std::vector<std::string>& names, int openFlags) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags);
-    if (fd < 0) {
-        return errno;
-    }
+namespace {
+
+// Reads the names of an open folder and closes the descriptor.
+int namesOfOpenFolder(int fd, std::vector<std::string>& names) {
     DIR* stream = ::fdopendir(fd);
     if (stream == nullptr) {
         const int error = errno;
@@ -105,6 +104,33 @@ int entryNames(const std::string& folder, std::vector<std::string>& names, int o
     }
     ::closedir(stream);
     return 0;
+}
+
+}  // namespace
+
+int entryNames(const std::string& folder, std::vector<std::string>& names, int openFlags) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags);
+    if (fd < 0) {
+        return errno;
+    }
+    return namesOfOpenFolder(fd, names);
+}
+
+int entryNames(int folderFd, std::vector<std::string>& names) {
+    // A fresh open of the same folder, so the caller's descriptor keeps its own position.
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    return namesOfOpenFolder(fd, names);
+}
+
+std::string descriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+std::string pathThroughFolder(int folderFd, const std::string& name) {
+    return folderFd == AT_FDCWD ? name : descriptorPath(folderFd) + "/" + name;
 }
 
 int readWhole(int fd, Data& out) {

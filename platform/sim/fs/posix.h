@@ -63,6 +63,15 @@ int renameNoReplace(const std::string& from, const std::string& to);
 // Every entry name of a folder but "." and "..", in the order the folder gives them. 0 or the
 // errno value. openFlags are added to the folder's open (O_NOFOLLOW).
 int entryNames(const std::string& folder, std::vector<std::string>& names, int openFlags = 0);
+// The same for a folder the caller holds open; the descriptor stays the caller's.
+int entryNames(int folderFd, std::vector<std::string>& names);
+
+// The path through which the item an open descriptor refers to is reached, whatever its name
+// is now ("/proc/self/fd/N").
+std::string descriptorPath(int fd);
+// An entry of a folder held open, reached through the folder's descriptor
+// ("/proc/self/fd/N/name"); with AT_FDCWD the name itself.
+std::string pathThroughFolder(int folderFd, const std::string& name);
 
 // Opens a regular file for reading, without waiting (a FIFO without a writer would block an
 // ordinary open) and with the type taken from the open descriptor. The descriptor, or minus the

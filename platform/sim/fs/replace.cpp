@@ -12,6 +12,7 @@
 #include "platform/sim/fs/attribute_store.h"
 #include "platform/sim/fs/hidden_list.h"
 #include "platform/sim/fs/identity.h"
+#include "platform/sim/fs/posix.h"
 #include "platform/sim/fs/sandbox_check.h"
 
 namespace platform::fs {
@@ -31,30 +32,35 @@ int exchangeEntries(const std::string& from, const std::string& to) {
 
 Status replace(const std::string& from, const std::string& to) {
     const std::string verb = "moved";
-    if (auto refused = sim::fs::refusal(from, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
+    const auto checkedFrom = sim::fs::checkedPath(from, Access::Write, Follow::NotFinalLink, verb);
+    if (!checkedFrom) {
+        return checkedFrom.error();
     }
-    if (auto refused = sim::fs::refusal(to, Access::Write, Follow::NotFinalLink, verb)) {
-        return *refused;
+    const auto checkedTo = sim::fs::checkedPath(to, Access::Write, Follow::NotFinalLink, verb);
+    if (!checkedTo) {
+        return checkedTo.error();
     }
-    if (!entryExists(from)) {
+    // Both entries are reached through the folders their checks held from here on.
+    const std::string& heldFrom = checkedFrom->path();
+    const std::string& heldTo = checkedTo->path();
+    if (!sim::fs::statItem(heldFrom, Follow::NotFinalLink)) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
     }
-    if (!entryExists(to)) {
+    if (!sim::fs::statItem(heldTo, Follow::NotFinalLink)) {
         return move(from, to);
     }
-    const auto identity = sim::fs::identityAt(from);
+    const auto identity = sim::fs::identityAt(heldFrom);
     if (!identity) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
     }
-    if (const int error = exchangeEntries(from, to)) {
+    if (const int error = exchangeEntries(heldFrom, heldTo)) {
         return errorFromErrno(error, to, verb);
     }
     // The new item stands at to: its attributes and hidden flag come along, the old item's
     // listing goes with it.
-    sim::fs::attributes::followMove(from, to);
-    sim::fs::hidden_list::forgetRemoved(to);
-    sim::fs::hidden_list::carryToMove(from, to);
+    sim::fs::attributes::followMove(heldFrom, heldTo);
+    sim::fs::hidden_list::forgetRemoved(heldTo);
+    sim::fs::hidden_list::carryToMove(heldFrom, heldTo);
     sim::fs::noteMovedItem(*identity, to);
     // The replace is done: a part of the old item that resists removal is left where the new
     // one was, for the caller's clean-up to find.

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/sandbox.h"
 #include "platform/session.h"
 #include "platform/sim/fs/canonical.h"
+#include "platform/sim/fs/document_scope.h"
 #include "platform/sim/fs/sandbox_check.h"
 #include "platform/sim/fs/sandbox_locations.h"
 #include "platform/value.h"
@@ -239,6 +241,35 @@ bool startAccessing(const std::string& path) {
     return true;
 }
 
+namespace sim::fs {
+
+int startAccessingRegularFile(const std::string& path) {
+    if (!path::isAbsolute(path) || !isUsablePath(path)) {
+        return EINVAL;
+    }
+    const UniqueFd item(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (!item) {
+        return errno;
+    }
+    struct stat opened {};
+    if (::fstat(item.get(), &opened) != 0) {
+        return errno;
+    }
+    const auto place = whereDescriptorLeads(item.get());
+    struct stat there {};
+    if (!S_ISREG(opened.st_mode) || !place || !path::isAbsolute(*place) ||
+        ::lstat(place->c_str(), &there) != 0 || there.st_dev != opened.st_dev ||
+        there.st_ino != opened.st_ino) {
+        return EINVAL;
+    }
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.scopes.insert(*place);
+    return 0;
+}
+
+}  // namespace sim::fs
+
 void stopAccessing(const std::string& path) {
     auto resolved = canonical(path);
     if (!resolved) {
@@ -303,6 +334,16 @@ std::optional<platform::fs::Error> refusal(const std::string& path, Access acces
 CheckedPath::CheckedPath(UniqueFd folder, const std::string& name)
     : folder_(std::move(folder)),
       path_("/proc/self/fd/" + std::to_string(folder_.get()) + "/" + name) {}
+
+std::string CheckedPath::shown(const std::string& actedOn, const std::string& given) const {
+    if (actedOn == path_) {
+        return given;
+    }
+    if (actedOn.starts_with(path_ + "/")) {
+        return given + actedOn.substr(path_.size());
+    }
+    return actedOn;
+}
 
 platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access access, Follow follow,
                                               const std::string& verb) {

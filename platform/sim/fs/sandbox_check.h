@@ -38,6 +38,13 @@ class CheckedPath {
     const std::string& path() const { return path_; }
     // Flags to add when opening path(): O_NOFOLLOW where the check resolved the entry.
     int openFlags() const { return folder_ ? O_NOFOLLOW : 0; }
+    // How the operation treats a final symbolic link at path(): where the check resolved the
+    // entry, a link found there now was put there afterwards and is acted on as itself, never
+    // followed; elsewhere as the operation asks.
+    Follow acting(Follow asked) const { return folder_ ? Follow::NotFinalLink : asked; }
+    // The path an error names: the one the caller gave for path(), and for an entry below it
+    // the caller's path with the rest appended.
+    std::string shown(const std::string& actedOn, const std::string& given) const;
 
   private:
     UniqueFd folder_;

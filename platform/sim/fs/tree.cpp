@@ -59,17 +59,28 @@ int copyBytes(int from, int to) {
     }
 }
 
-void copyTimes(const struct stat& source, const std::string& to, int flags) {
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    ::utimensat(AT_FDCWD, to.c_str(), times, flags);
-}
+// Every step below reaches its entry through the folder already opened on the way down, never
+// by its whole path again, and never follows a symbolic link in place of an entry: a folder on
+// the way that another process swaps for a link cannot send the copy or removal elsewhere.
 
-int copyFile(const std::string& from, const std::string& to, const struct stat& source) {
-    const UniqueFd input(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!input) {
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+int copyEntryAt(int fromFolder, const std::string& fromName, int toFolder,
+                const std::string& toName, const std::string& shownFrom, std::string& failedPath);
+
+int copyFileAt(int fromFolder, const std::string& fromName, int toFolder,
+               const std::string& toName) {
+    const int opened = openRegularFile(fromName, fromFolder, O_NOFOLLOW);
+    if (opened < 0) {
+        return -opened;
+    }
+    const UniqueFd input(opened);
+    struct stat source {};
+    if (::fstat(input.get(), &source) != 0) {
         return errno;
     }
-    const UniqueFd output(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const UniqueFd output(::openat(toFolder, toName.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!output) {
         return errno;
     }
@@ -79,31 +90,42 @@ int copyFile(const std::string& from, const std::string& to, const struct stat& 
     ::fchmod(output.get(), source.st_mode & 07777);
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     ::futimens(output.get(), times);
-    attributes::copyAll(from, to);
+    attributes::copyAll(descriptorPath(input.get()), pathThroughFolder(toFolder, toName));
     return 0;
 }
 
-int copyLink(const std::string& from, const std::string& to, const struct stat& source) {
+int copyLinkAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
+               const struct stat& source) {
     std::string target(static_cast<std::size_t>(source.st_size) + 1, '\0');
-    const ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
+    const ssize_t n = ::readlinkat(fromFolder, fromName.c_str(), target.data(), target.size());
     if (n < 0) {
         return errno;
     }
     target.resize(static_cast<std::size_t>(n));
-    if (::symlink(target.c_str(), to.c_str()) != 0) {
+    if (::symlinkat(target.c_str(), toFolder, toName.c_str()) != 0) {
         return errno;
     }
-    copyTimes(source, to, AT_SYMLINK_NOFOLLOW);
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    ::utimensat(toFolder, toName.c_str(), times, AT_SYMLINK_NOFOLLOW);
     return 0;
 }
 
-int copyFolder(const std::string& from, const std::string& to, const struct stat& source,
-               std::string& failedPath) {
+int copyFolderAt(int fromFolder, const std::string& fromName, int toFolder,
+                 const std::string& toName, const std::string& shownFrom, std::string& failedPath) {
+    const UniqueFd source(::openat(fromFolder, fromName.c_str(), kFolderFlags));
+    struct stat status {};
+    if (!source || ::fstat(source.get(), &status) != 0) {
+        return errno;
+    }
     std::vector<std::string> names;
-    if (const int error = entryNames(from, names)) {
+    if (const int error = entryNames(source.get(), names)) {
         return error;
     }
-    if (::mkdir(to.c_str(), 0700) != 0) {
+    if (::mkdirat(toFolder, toName.c_str(), 0700) != 0) {
+        return errno;
+    }
+    const UniqueFd copy(::openat(toFolder, toName.c_str(), kFolderFlags));
+    if (!copy) {
         return errno;
     }
     for (const auto& name : names) {
@@ -111,68 +133,82 @@ int copyFolder(const std::string& from, const std::string& to, const struct stat
         if (name == attributes::kSidecarName) {
             continue;
         }
-        const int error = copyTree(path::appendingComponent(from, name),
-                                   path::appendingComponent(to, name), failedPath);
+        const int error = copyEntryAt(source.get(), name, copy.get(), name,
+                                      path::appendingComponent(shownFrom, name), failedPath);
         if (error != 0) {
             return error;
         }
     }
-    attributes::copyAll(from, to);
-    ::chmod(to.c_str(), source.st_mode & 07777);
-    copyTimes(source, to, 0);
+    attributes::copyAll(descriptorPath(source.get()), pathThroughFolder(toFolder, toName));
+    ::fchmod(copy.get(), status.st_mode & 07777);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ::futimens(copy.get(), times);
+    return 0;
+}
+
+int copyEntryAt(int fromFolder, const std::string& fromName, int toFolder,
+                const std::string& toName, const std::string& shownFrom, std::string& failedPath) {
+    struct stat source {};
+    int error = 0;
+    if (::fstatat(fromFolder, fromName.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+    } else if (S_ISLNK(source.st_mode)) {
+        error = copyLinkAt(fromFolder, fromName, toFolder, toName, source);
+    } else if (S_ISREG(source.st_mode)) {
+        error = copyFileAt(fromFolder, fromName, toFolder, toName);
+    } else if (S_ISDIR(source.st_mode)) {
+        error = copyFolderAt(fromFolder, fromName, toFolder, toName, shownFrom, failedPath);
+    } else {
+        error = ENOTSUP;
+    }
+    if (error != 0 && failedPath.empty()) {
+        failedPath = shownFrom;
+    }
+    return error;
+}
+
+int removeEntryAt(int folder, const std::string& name, const std::string& shown,
+                  std::string& failedPath) {
+    struct stat entry {};
+    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        failedPath = shown;
+        return errno;
+    }
+    if (!S_ISDIR(entry.st_mode)) {
+        if (::unlinkat(folder, name.c_str(), 0) != 0) {
+            failedPath = shown;
+            return errno;
+        }
+        return 0;
+    }
+    const UniqueFd contents(::openat(folder, name.c_str(), kFolderFlags));
+    std::vector<std::string> names;
+    const int error = contents ? entryNames(contents.get(), names) : errno;
+    if (error != 0) {
+        failedPath = shown;
+        return error;
+    }
+    for (const auto& child : names) {
+        if (const int childError = removeEntryAt(
+                contents.get(), child, path::appendingComponent(shown, child), failedPath)) {
+            return childError;
+        }
+    }
+    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
+        failedPath = shown;
+        return errno;
+    }
     return 0;
 }
 
 }  // namespace
 
 int copyTree(const std::string& from, const std::string& to, std::string& failedPath) {
-    struct stat source {};
-    int error = 0;
-    if (::lstat(from.c_str(), &source) != 0) {
-        error = errno;
-    } else if (S_ISLNK(source.st_mode)) {
-        error = copyLink(from, to, source);
-    } else if (S_ISREG(source.st_mode)) {
-        error = copyFile(from, to, source);
-    } else if (S_ISDIR(source.st_mode)) {
-        error = copyFolder(from, to, source, failedPath);
-    } else {
-        error = ENOTSUP;
-    }
-    if (error != 0 && failedPath.empty()) {
-        failedPath = from;
-    }
-    return error;
+    return copyEntryAt(AT_FDCWD, from, AT_FDCWD, to, from, failedPath);
 }
 
 int removeTree(const std::string& path, std::string& failedPath) {
-    struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0) {
-        failedPath = path;
-        return errno;
-    }
-    if (S_ISDIR(entry.st_mode)) {
-        std::vector<std::string> names;
-        if (const int error = entryNames(path, names)) {
-            failedPath = path;
-            return error;
-        }
-        for (const auto& name : names) {
-            if (const int error = removeTree(path::appendingComponent(path, name), failedPath)) {
-                return error;
-            }
-        }
-        if (::rmdir(path.c_str()) != 0) {
-            failedPath = path;
-            return errno;
-        }
-        return 0;
-    }
-    if (::unlink(path.c_str()) != 0) {
-        failedPath = path;
-        return errno;
-    }
-    return 0;
+    return removeEntryAt(AT_FDCWD, path, path, failedPath);
 }
 
 }  // namespace platform::sim::fs

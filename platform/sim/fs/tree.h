@@ -1,6 +1,8 @@
 #pragma once
 
-// Whole-tree copies and removals below the file manager's checks.
+// Whole-tree copies and removals below the file manager's checks. Each entry below the top one
+// is reached through its folder's open descriptor and no symbolic link is followed in place of
+// an entry, so what the check held is what is copied or removed.
 
 #include <string>
 

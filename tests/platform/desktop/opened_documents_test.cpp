@@ -1,12 +1,16 @@
 // Documents opened with a running application arrive from the desktop; only a process of the
 // same user and session may send them, and each opens no more than itself to the sandbox.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -15,6 +19,7 @@
 #include "platform/sim/desktop/state_store.h"
 #include "platform/workspace.h"
 #include "tests/platform/desktop/desktop_fixture.h"
+#include "tests/support/temp_session.h"
 
 namespace menuvia::testing {
 namespace {
@@ -67,6 +72,42 @@ TEST_F(OpenedDocumentsTest, AMessageNamingAnotherDesktopSessionOpensNothing) {
     EXPECT_TRUE(capture.contains("another desktop session"));
     EXPECT_TRUE(opened_.empty());
     EXPECT_FALSE(platform::sandboxAllowsReading(document_.string()));
+}
+
+// Another process keeps exchanging the document's folder with a link to a folder where the
+// document's name is a folder of private files. Whatever the moment, the sandbox opens the
+// document the person chose, never that folder.
+class OpenedDocumentScopeTest : public SessionTest {};
+
+TEST_F(OpenedDocumentScopeTest, AFolderSwappedOnTheWayNeverWidensTheGrant) {
+    const auto document = session_.writeFile("Work/Notes/plan.txt", "<plist/>");
+    const auto secret = session_.writeFile("Private/plan.txt/secret.txt", "private");
+    const auto notes = document.parent_path();
+    const auto link = session_.home() / "Work/Other";
+    fs::create_directory_symlink(session_.home() / "Private", link);
+    platform::enterSandbox({"cn.example.documents", {}});
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        while (!stop) {
+            if (::renameat2(AT_FDCWD, notes.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) ==
+                0) {
+                ++swaps;
+            }
+        }
+    });
+    int opened = 0;
+    for (int i = 0; i < 3000; ++i) {
+        opened += platform::openDocumentToSandbox(document.string()) ? 1 : 0;
+    }
+    stop = true;
+    swapper.join();
+
+    EXPECT_GT(swaps, 1000) << "the folder was hardly exchanged; the run proves little";
+    EXPECT_GT(opened, 0);
+    EXPECT_FALSE(platform::sandboxAllowsReading(secret.string()));
+    EXPECT_FALSE(platform::sandboxAllowsWriting((secret.parent_path() / "planted.txt").string()));
 }
 
 // The bus's word about the sender decides, never a claim inside the message.
