@@ -12,8 +12,11 @@ namespace platform::locations {
 std::filesystem::path home();               // $HOME
 std::filesystem::path configRoot();         // $XDG_CONFIG_HOME/menuvia (default ~/.config/menuvia)
 std::filesystem::path preferencesFolder();  // configRoot()/Preferences
-std::filesystem::path dataRoot();     // $XDG_DATA_HOME/menuvia (default ~/.local/share/menuvia)
-std::filesystem::path runtimeRoot();  // $XDG_RUNTIME_DIR/menuvia, else a private /tmp folder
-std::string loginName();              // the last component of home()
+std::filesystem::path dataRoot();  // $XDG_DATA_HOME/menuvia (default ~/.local/share/menuvia)
+// $XDG_RUNTIME_DIR/menuvia; without it $TMPDIR (or /tmp)/menuvia-<uid>, made 0700, or taken when
+// it is this user's own folder with mode 0700. Anything else there stops the program with an
+// error in the log: the session's pasteboards and state would be open to another user.
+std::filesystem::path runtimeRoot();
+std::string loginName();  // the last component of home()
 
 }  // namespace platform::locations

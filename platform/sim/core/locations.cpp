@@ -1,9 +1,18 @@
 #include "platform/locations.h"
 
+#include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <system_error>
+
+#include "platform/log.h"
 
 namespace platform::locations {
 namespace {
@@ -14,6 +23,59 @@ std::filesystem::path fromEnvironment(const char* name) {
         return {};
     }
     return value;
+}
+
+std::filesystem::path temporaryFolder() {
+    std::error_code error;
+    auto folder = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : folder;
+}
+
+// Why a folder that is already there cannot hold this user's session; nothing when it can: a
+// real folder (not a link to one), owned by this user, open to nobody else.
+std::optional<std::string> unsafeBecause(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0) {
+        return std::string("cannot be examined (") + std::strerror(errno) + ")";
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return "is not a folder";
+    }
+    if (status.st_uid != ::getuid()) {
+        return "belongs to another user (" + std::to_string(status.st_uid) + ")";
+    }
+    if ((status.st_mode & 07777) != 0700) {
+        return fmt::format("is open to other users (mode {:o}, not 700)", status.st_mode & 07777);
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void stopWithoutSession(const std::filesystem::path& folder,
+                                     const std::string& reason) {
+    log::error(
+        "The session folder {} {}: another user could read or forge the session there. Set "
+        "XDG_RUNTIME_DIR to a folder of your own, or remove that folder.",
+        folder.string(), reason);
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+// Without a runtime folder the session lives in a folder of the temporary folder that only this
+// user may enter: made here, 0700, when it is not there yet, and otherwise taken only when it is
+// safe. Another local user could have made it first (the temporary folder is open to all), and
+// would then read and forge the pasteboards and the session state in it; no session is better.
+std::filesystem::path privateRuntimeFolder() {
+    const auto folder = temporaryFolder() / ("menuvia-" + std::to_string(::getuid()));
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        // The process's umask may have taken more than the group and other bits.
+        ::chmod(folder.c_str(), 0700);
+    } else if (errno != EEXIST) {
+        stopWithoutSession(folder, std::string("cannot be made (") + std::strerror(errno) + ")");
+    }
+    if (const auto reason = unsafeBecause(folder)) {
+        stopWithoutSession(folder, *reason);
+    }
+    return folder;
 }
 
 }  // namespace
@@ -48,14 +110,7 @@ std::filesystem::path runtimeRoot() {
     if (!base.empty()) {
         return base / "menuvia";
     }
-    // Without a runtime folder the session lives in a folder private to this user.
-    auto fallback =
-        std::filesystem::temp_directory_path() / ("menuvia-" + std::to_string(::getuid()));
-    std::error_code ignored;
-    std::filesystem::create_directories(fallback, ignored);
-    std::filesystem::permissions(fallback, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ignored);
-    return fallback;
+    return privateRuntimeFolder();
 }
 
 std::string loginName() {
