@@ -9,6 +9,9 @@
 namespace platform {
 
 void onSessionReset(std::function<void()> hook);
+// Runs at a reset before every reset hook: for what stops the work still under way in the
+// session (threads that use its files and environment), so that none of it outlives the session.
+void onSessionEnd(std::function<void()> hook);
 void resetSession();
 
 }  // namespace platform

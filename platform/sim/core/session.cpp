@@ -8,6 +8,7 @@ namespace {
 
 struct Hooks {
     std::mutex mutex;
+    std::vector<std::function<void()>> endHooks;
     std::vector<std::function<void()>> hooks;
 };
 
@@ -24,14 +25,25 @@ void onSessionReset(std::function<void()> hook) {
     h.hooks.push_back(std::move(hook));
 }
 
+void onSessionEnd(std::function<void()> hook) {
+    auto& h = hooks();
+    std::lock_guard lock(h.mutex);
+    h.endHooks.push_back(std::move(hook));
+}
+
 void resetSession() {
-    std::vector<std::function<void()>> copy;
+    std::vector<std::function<void()>> ending;
+    std::vector<std::function<void()>> resetting;
     {
         auto& h = hooks();
         std::lock_guard lock(h.mutex);
-        copy = h.hooks;
+        ending = h.endHooks;
+        resetting = h.hooks;
     }
-    for (const auto& hook : copy) {
+    for (const auto& hook : ending) {
+        hook();
+    }
+    for (const auto& hook : resetting) {
         hook();
     }
 }

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/log.h"
@@ -108,6 +109,18 @@ struct DistributedNotificationCenter::Impl {
             static_cast<std::int32_t>(::getpid()), target});
     }
 
+    // At the end of the process: the bus thread is stopped and joined before what it uses goes
+    // away, and no new connection is made.
+    void disconnectForGood() {
+        std::shared_ptr<sim::bus::Link> old;
+        {
+            std::lock_guard lock(mutex);
+            old = std::move(link);
+            connectAttempted = true;
+        }
+        old.reset();
+    }
+
     void reset() {
         std::shared_ptr<sim::bus::Link> old;
         {
@@ -125,10 +138,11 @@ DistributedNotificationCenter::DistributedNotificationCenter() : impl_(std::make
 DistributedNotificationCenter::~DistributedNotificationCenter() = default;
 
 DistributedNotificationCenter& DistributedNotificationCenter::shared() {
-    // Never destroyed: the bus thread may still deliver while the process exits.
-    static auto* center = [] {
+    // Never destroyed: observers and exit handlers reach it until the very end.
+    static DistributedNotificationCenter* center = [] {
         auto* created = new DistributedNotificationCenter;
         onSessionReset([created] { created->impl_->reset(); });
+        std::atexit([] { center->impl_->disconnectForGood(); });
         return created;
     }();
     return *center;

@@ -22,6 +22,9 @@ constexpr std::size_t kMinimumWorkers = 2;
 // How long the end of the process waits for blocks that are running; one that takes longer is
 // left to the exit rather than holding it up for good.
 constexpr std::chrono::seconds kExitGrace{3};
+// How long the end of a session waits for blocks that are running; one that takes longer is
+// logged and left running rather than holding the next session up for good.
+constexpr std::chrono::seconds kSessionEndGrace{10};
 
 thread_local bool onWorkerThread = false;
 
@@ -48,6 +51,17 @@ class GlobalQueue {
             dropped.swap(pending_);
         }
         // Released outside the lock: what a block holds may dispatch again when it goes.
+    }
+
+    // Waits until no block runs (but the caller's own, on a worker): a block started in a
+    // session does not go on using its files and environment into the next one.
+    void waitForRunning() {
+        std::unique_lock lock(mutex_);
+        const std::size_t self = onWorkerThread ? 1 : 0;
+        if (!idle_.wait_for(lock, kSessionEndGrace, [&] { return running_ <= self; })) {
+            lock.unlock();
+            log::warning("global work still running at the end of the session; not waiting");
+        }
     }
 
     // Drops what has not started, lets running blocks finish and joins the workers, so no
@@ -110,15 +124,17 @@ class GlobalQueue {
                 ++running_;
             }
             sim::runGuarded(block, "a global queue");
-            block = nullptr;  // what it held goes before it counts as done
+            block = nullptr;  // what it holds goes while it still counts as running
             std::lock_guard lock(mutex_);
             --running_;
+            idle_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable available_;
     std::condition_variable stoppedWorkers_;
+    std::condition_variable idle_;
     std::deque<Block> pending_;
     std::vector<std::thread> workers_;
     std::size_t alive_ = 0;
@@ -173,6 +189,10 @@ void dropPendingGlobalWork() {
 void registerRunLoopReset() {
     static std::once_flag once;
     std::call_once(once, [] {
+        onSessionEnd([] {
+            dropPendingGlobalWork();
+            globalQueue().waitForRunning();
+        });
         onSessionReset([] {
             resetMainLoop();
             dropPendingGlobalWork();

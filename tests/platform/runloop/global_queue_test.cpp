@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/session.h"
 #include "tests/platform/runloop/run_loop_fixture.h"
 
 namespace menuvia::testing {
@@ -43,6 +44,25 @@ TEST_F(RunLoopTest, ThrowingGlobalBlockDoesNotStopTheQueue) {
     platform::dispatchGlobal([] { throw std::runtime_error("worker fault"); });
     platform::dispatchGlobal([this, &later] { loop().post([&later] { later = true; }); });
     EXPECT_TRUE(loop().runUntil([&] { return later; }, Seconds(30)));
+}
+
+// A block still running when its session ends finishes before the next session begins: it does
+// not go on with the files and environment of the one that started it.
+TEST_F(RunLoopTest, TheEndOfTheSessionWaitsForARunningBlock) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    platform::dispatchGlobal([&] {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        finished = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!started && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(started);
+    platform::resetSession();
+    EXPECT_TRUE(finished);
 }
 
 // The end of the process waits for a block that is running and stops the workers before
