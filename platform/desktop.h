@@ -60,6 +60,8 @@ std::vector<PostedEvent> postedEvents();
 void clearPostedEvents();
 // Disables the taps of a process as a slow callback would, and tells them so.
 void disableEventTapsByTimeout(std::int32_t pid);
+// How many event taps this process holds now (made and not yet destroyed).
+std::size_t eventTapCount();
 
 // Finder.
 struct FinderWindow {

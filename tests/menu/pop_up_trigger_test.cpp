@@ -60,45 +60,57 @@ TEST_F(PopUpTrigger_, AMiddleClickOverAFinderWindowCapturesOnceOnTheRelease) {
     EXPECT_EQ(keyStrokes(0x180000), 1u);
 }
 
-TEST_F(PopUpTrigger_, ClicksThatStartNoCapture) {
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-    };
-    const Case cases[] = {
-        {"button 3 over Finder",
-         [] {
-             middleClick({300, 300}, 3);
-         }},
-        {"over another application's window",
-         [] {
-             editorWindow({250, 250, 200, 200});
-             middleClick({300, 300});
-         }},
-        {"over no window",
-         [] {
-             middleClick({5000, 5000});
-         }},
-        {"Finder not running",
-         [] {
-             platform::desktop::quitFinder();
-             middleClick({300, 300});
-         }},
-        {"a disable notice by user input",
-         [this] {
-             platform::Event notice;
-             notice.type = platform::EventType::TapDisabledByUserInput;
-             trigger().eventTapCallback(notice);
-         }},
-    };
-    for (const auto& c : cases) {
-        c.act();
-        finishCapture();
-        EXPECT_FALSE(captureStarted()) << c.name;
-        EXPECT_TRUE(menus_.empty()) << c.name;
-        EXPECT_TRUE(trigger().tapEnabled()) << c.name;
+enum class NoCapture {
+    Button3OverFinder,
+    OverAnotherApplicationsWindow,
+    OverNoWindow,
+    FinderNotRunning,
+    ADisableNoticeByUserInput
+};
+
+// Each case on a session of its own, so that no case clicks on what an earlier one left.
+class ClicksThatStartNoCapture : public PopUpTrigger_,
+                                 public ::testing::WithParamInterface<NoCapture> {
+  protected:
+    void act(NoCapture what) {
+        switch (what) {
+            case NoCapture::Button3OverFinder:
+                middleClick({300, 300}, 3);
+                break;
+            case NoCapture::OverAnotherApplicationsWindow:
+                editorWindow({250, 250, 200, 200});
+                middleClick({300, 300});
+                break;
+            case NoCapture::OverNoWindow:
+                middleClick({5000, 5000});
+                break;
+            case NoCapture::FinderNotRunning:
+                platform::desktop::quitFinder();
+                middleClick({300, 300});
+                break;
+            case NoCapture::ADisableNoticeByUserInput: {
+                platform::Event notice;
+                notice.type = platform::EventType::TapDisabledByUserInput;
+                trigger().eventTapCallback(notice);
+                break;
+            }
+        }
     }
+};
+
+TEST_P(ClicksThatStartNoCapture, LeaveTheTapOnAndShowNoMenu) {
+    act(GetParam());
+    finishCapture();
+    EXPECT_FALSE(captureStarted());
+    EXPECT_TRUE(menus_.empty());
+    EXPECT_TRUE(trigger().tapEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClicksThatStartNoCapture,
+                         ::testing::Values(NoCapture::Button3OverFinder,
+                                           NoCapture::OverAnotherApplicationsWindow,
+                                           NoCapture::OverNoWindow, NoCapture::FinderNotRunning,
+                                           NoCapture::ADisableNoticeByUserInput));
 
 TEST_F(PopUpTrigger_, TheTapIsMadeOnceAndOnlyEnabledAfterwards) {
     ASSERT_TRUE(trigger().tapExists());
@@ -108,12 +120,14 @@ TEST_F(PopUpTrigger_, TheTapIsMadeOnceAndOnlyEnabledAfterwards) {
     finishCapture();
     EXPECT_FALSE(captureStarted());
 
+    const std::size_t taps = platform::desktop::eventTapCount();
     delegate().startCGEvent();
     delegate().startCGEvent();
     EXPECT_TRUE(trigger().tapEnabled());
+    EXPECT_EQ(platform::desktop::eventTapCount(), taps);
     middleClick({300, 300});
     finishCapture();
-    EXPECT_EQ(menus_.size(), 1u);  // one tap: one capture for one click
+    EXPECT_EQ(menus_.size(), 1u);
 }
 
 TEST_F(PopUpTrigger_, WithoutTrustNoTapIsMadeUntilALaterStart) {
@@ -150,7 +164,10 @@ TEST_F(PopUpTrigger_, ATimeoutWithoutTrustSwitchesThePopUpMenuOffInBothStores) {
     delegate().groupDefaults.set("enableMenuviaContextMenu", true);
     platform::desktop::setAccessibilityTrusted(platform::desktop::currentProgramIdentity(), false);
     platform::desktop::disableEventTapsByTimeout(::getpid());
-    runFor(std::chrono::milliseconds(30));
+    EXPECT_TRUE(runUntil([this] {
+        return !delegate().standardDefaults.boolean("enableMenuviaContextMenu") &&
+               !delegate().groupDefaults.boolean("enableMenuviaContextMenu");
+    }));
 
     EXPECT_FALSE(trigger().tapEnabled());
     const auto standard = storedSwitch(delegate().standardDefaults.domain());
@@ -176,15 +193,22 @@ TEST_F(PopUpTrigger_, TheSavedAlertVolumeFollowsTheUserButNotTheCapture) {
         {0.001F, false, 0.001F},
         {0.4F, true, 0.4F},  // a real volume is saved even during a capture
     };
+    // Heard on the same delivery as the trigger hears it, so the count says it has seen a change.
+    int changes = 0;
+    const auto counter = platform::DistributedNotificationCenter::shared().addObserver(
+        platform::kAlertVolumeChangedNotification, std::nullopt,
+        [&changes](const platform::Notification&) { ++changes; });
     for (const auto& step : steps) {
         trigger().holdingVolumeLowered = step.captureHoldsItDown;
+        const int before = changes;
         platform::setAlertVolume(step.volume);
-        runFor(std::chrono::milliseconds(10));
+        ASSERT_TRUE(runUntil([&] { return changes > before; })) << step.volume;
         EXPECT_FLOAT_EQ(static_cast<float>(delegate().savedAlertVolume),
                         static_cast<float>(step.saved))
             << step.volume;
     }
     trigger().holdingVolumeLowered = false;
+    platform::DistributedNotificationCenter::shared().removeObserver(counter);
 
     // A failed reading leaves the saved volume.
     platform::desktop::setAlertVolumeReadFailure(-1);
@@ -197,8 +221,7 @@ TEST_F(PopUpTrigger_, TheSavedAlertVolumeFollowsTheUserButNotTheCapture) {
 TEST_F(PopUpTrigger_, TheSystemBeepSetsTheBeepFlag) {
     trigger().beepFlag = false;
     platform::playAlertSound();
-    runFor(std::chrono::milliseconds(10));
-    EXPECT_TRUE(trigger().beepFlag);
+    EXPECT_TRUE(runUntil([this] { return trigger().beepFlag; }));
     trigger().beepFlag = false;
     trigger().distribute_notif({"com.example.other", "", {}});
     EXPECT_FALSE(trigger().beepFlag);

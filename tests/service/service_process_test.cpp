@@ -24,7 +24,10 @@
 #include "platform/sim/system/system_state.h"
 #include "platform/workspace.h"
 #include "tests/app/support/app_processes.h"
+#include "tests/platform/qrcode/png_pixels.h"
+#if MENUVIA_QR_READER
 #include "tests/platform/qrcode/qr_reader.h"
+#endif
 
 namespace menuvia {
 namespace {
@@ -84,7 +87,10 @@ TEST_F(ServiceProcessTest, ItsThreePortsAreRegisteredAndTheQRCodeComesBack) {
     ASSERT_TRUE(png);
     const auto image = testing::decodePng(*png);
     ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 200);
+#if MENUVIA_QR_READER
     EXPECT_EQ(testing::readQrCode(*image), "héllo 你好");
+#endif
 }
 
 TEST_F(ServiceProcessTest, BothPlugInNamesStartOneProgram) {

@@ -17,7 +17,10 @@
 #include "platform/sim/audio/record_log.h"
 #include "platform/sim/tools/say/say_log.h"
 #include "service/services_provider.h"
+#include "tests/platform/qrcode/png_pixels.h"
+#if MENUVIA_QR_READER
 #include "tests/platform/qrcode/qr_reader.h"
+#endif
 #include "tests/service/address_parts.h"
 #include "tests/support/environment_setting.h"
 #include "tests/support/temp_session.h"
@@ -118,7 +121,9 @@ TEST_F(ServicesProviderTest, TheQRCodeIsTheOnlyThingOnTheGeneralPasteboard) {
     for (const auto pixel : image->pixels) {
         ASSERT_TRUE(pixel == 0 || pixel == 255) << int{pixel};
     }
+#if MENUVIA_QR_READER
     EXPECT_EQ(menuvia::testing::readQrCode(*image), text);
+#endif
 }
 
 // The width in pixels of one module of the code in the picture, measured on the top-left
@@ -195,9 +200,11 @@ TEST_F(ServicesProviderTest, TheLongestTextsOfEachSymbolVersionReadBackFromTheSh
         EXPECT_EQ(drawn.size, kQRCodeImageSize / (modules + 8));
         EXPECT_EQ(drawn.left + drawn.size * modules + drawn.right, kQRCodeImageSize);
         EXPECT_LE(std::abs(drawn.left - drawn.right), 1);
+#if MENUVIA_QR_READER
         // The text is over a kilobyte: say only whether it came back.
         const auto read = menuvia::testing::readQrCode(*image);
         EXPECT_TRUE(read == text) << (read ? "a different text was read" : "no code was found");
+#endif
     }
 }
 

@@ -127,12 +127,36 @@ TEST_F(GeneralSettings, MoreAppsOpensTheStorePageForAYoungInstallationOnly) {
 }
 
 TEST_F(GeneralSettings, EveryLinkOpensItsPage) {
-    for (const auto& link : SettingsViewController::links()) {
+    const struct {
+        const char* action;
+        const char* address;
+    } links[] = {
+        {"differencesBetweenVersions:", "https://www.orvane.cn/menuvia/versions"},
+        {"gotoGlimpsa:", "macappstore://apps.apple.com/app/glimpsa?action=write-review"},
+        {"gotoTypesmith:", "macappstore://apps.apple.com/app/typesmith?action=write-review"},
+        {"gotoToplinea:", "macappstore://apps.apple.com/app/toplinea?action=write-review"},
+        {"gotoOfficialWebsite:", "https://www.orvane.cn"},
+        {"TeachingVideo:", "https://www.orvane.cn/menuvia/videos"},
+        {"FAQDocument:", "https://www.orvane.cn/menuvia/faq"},
+        {"haveAGoodIdea:", "https://www.orvane.cn/support"},
+        {"moreIconMaterial:", "https://www.orvane.cn/menuvia/icons"},
+        {"technicalSupport:", "https://www.orvane.cn/support"},
+        {"aboutOtherPermissions:", "https://www.orvane.cn/menuvia/permissions"},
+        {"aboutShowMenuviaMenu:", "https://www.orvane.cn/menuvia/open-menu-separately"},
+        {"privacyPolicy:", "https://www.orvane.cn/menuvia/privacy"},
+        {"termsOfUse:", "https://www.orvane.cn/menuvia/terms"},
+        {"QQExchangeGroup:", "https://www.orvane.cn/menuvia/qq-group"},
+        {"helpAboutService:", "https://www.orvane.cn/menuvia/services"},
+        {"helpAboutNewTemplateFile:", "https://www.orvane.cn/menuvia/templates"},
+        {"helpServicesOfSystemPreferences:",
+         "https://www.orvane.cn/menuvia/services#system-settings"},
+    };
+    for (const auto& link : links) {
+        const std::size_t before = openedItems().size();
         send(link.action);
-        ASSERT_FALSE(openedItems().empty());
-        EXPECT_EQ(openedItems().back(), link.address);
+        ASSERT_EQ(openedItems().size(), before + 1) << link.action;
+        EXPECT_EQ(openedItems().back(), link.address) << link.action;
     }
-    EXPECT_EQ(SettingsViewController::links().size(), 18u);
 }
 
 TEST_F(GeneralSettings, ThePopUpSwitchStartsAtOnceWhenTrusted) {

@@ -455,6 +455,18 @@ TEST_F(RuleEditing, RemovingATemplateRecordDeletesItsFileUnlessAnotherRecordName
     EXPECT_TRUE(fs::exists(templateFolder() + "/Other.md"));
 }
 
+// A stored name that leads out of the templates folder takes nothing with it when its record
+// goes: the file it would name outside is kept.
+TEST_F(RuleEditing, RemovingARecordWhoseNameLeavesTheFolderDeletesNothingOutsideIt) {
+    openWith(RuleKind::CreateNewFile, {newFile("../Victim", "txt")});
+    const std::string outside = fs::path(templateFolder()).parent_path() / "Victim.txt";
+    std::ofstream(outside) << "not a template";
+    table(RuleKind::CreateNewFile).clickRow(0);
+    click("removeCreateNewFileRule:");
+    EXPECT_TRUE(working(RuleKind::CreateNewFile).empty());
+    EXPECT_EQ(contentsOf(outside), "not a template");
+}
+
 TEST_F(RuleEditing, OnlyOpenInCommandsCanBeRemoved) {
     openWith(RuleKind::Others,
              {command("Cut"), command("Open in Zed"), command("Change to QR Code")});

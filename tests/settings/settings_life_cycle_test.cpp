@@ -98,7 +98,11 @@ TEST_F(SettingsLifeCycle, ANewLaunchRestoresDeletedTemplatesKeepsEditedOnesAndRe
     EXPECT_EQ(contentsOf(othersIconFolder() + "/Paste.png"), "my paste icon");
 }
 
+// The bundle has a file beside its resources that a name climbing out of the resources would
+// reach, so a missing guard would copy it out of the templates folder.
 TEST_F(SettingsLifeCycle, StoredNamesThatLeaveTheFolderSeedNothingOutsideIt) {
+    const fs::path bundle = useBundleCopy();
+    writeText((bundle / "Contents" / "Text Document.txt").string(), "beside the resources");
     const std::string outside = fs::path(templateFolder()).parent_path().string();
     useList(RuleKind::CreateNewFile,
             {newFileRecord("../Text Document", "txt"), newFileRecord("a/b", "txt"),
@@ -107,6 +111,39 @@ TEST_F(SettingsLifeCycle, StoredNamesThatLeaveTheFolderSeedNothingOutsideIt) {
     open();
     EXPECT_FALSE(fs::exists(outside + "/Text Document.txt"));
     EXPECT_TRUE(fs::is_directory(templateFolder()));
+}
+
+// A template name is one plain name whose entry, links resolved, lies inside the folder.
+TEST_F(SettingsLifeCycle, ATemplatePathStaysInsideItsFolder) {
+    const fs::path folder = session_.root() / "Templates";
+    fs::create_directories(folder / "inner");
+    writeText((session_.root() / "outside.txt").string(), "outside");
+    writeText((folder / "Notes.txt").string(), "notes");
+    fs::create_symlink(session_.root() / "outside.txt", folder / "LinkOut.txt");
+    fs::create_symlink(session_.root() / "missing.txt", folder / "DanglingOut.txt");
+    fs::create_symlink(folder / "Notes.txt", folder / "LinkIn.txt");
+    const struct {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"Notes.txt", true},
+        {"New.txt", true},
+        {"LinkIn.txt", true},
+        {"LinkOut.txt", false},
+        {"DanglingOut.txt", false},
+        {"../outside.txt", false},
+        {"inner/x.txt", false},
+        {".", false},
+        {"..", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const auto path = pathInsideFolder(folder.string(), c.name);
+        EXPECT_EQ(path.has_value(), c.inside) << c.name;
+        if (path) {
+            EXPECT_EQ(*path, (folder / c.name).string());
+        }
+    }
 }
 
 TEST_F(SettingsLifeCycle, ATemplatesFolderThatIsAFileIsLeftAlone) {
@@ -127,8 +164,13 @@ TEST_F(SettingsLifeCycle, MirrorsTheFifteenSwitchesBothWaysAndNoOtherKey) {
     load();
     auto& standard = platform::Defaults::standard();
     auto& group = platform::Defaults::suite(kGroupSuite);
-    ASSERT_EQ(mirroredSwitchKeys().size(), 15u);
-    for (const auto& key : mirroredSwitchKeys()) {
+    for (const char* key :
+         {"soundTipsOfNewFile", "enableCopyFilesTo", "enableCommonPath", "enableMoveFilesTo",
+          "enableIconOfCreateNewFile", "disableAutoNameOfCreateNewFile",
+          "enableAutoOpenAfterCreateNewFile", "enableIconOfSendFilesTo", "enableIconOfCommonPath",
+          "enableIconOfCustomIcon", "enableIconOfOthers", "deleteDirectlyRequiresConfirmation",
+          "enableOpenIniTerm2WithWindow", "enableOpenInTerminalWithWindow",
+          "enableMenuviaContextMenu"}) {
         for (const bool on : {true, false, true}) {
             standard.set(key, on);
             EXPECT_EQ(group.object(key), Value(on)) << key;

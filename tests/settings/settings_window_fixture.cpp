@@ -26,10 +26,10 @@ SettingsWindowTest::~SettingsWindowTest() {
     window_.reset();
 }
 
-void SettingsWindowTest::useTranslatingBundle(const std::string& strings) {
+std::filesystem::path SettingsWindowTest::useBundleCopy() {
     namespace fs = std::filesystem;
     const fs::path built = MENUVIA_BUNDLE_DIR;
-    const fs::path copy = session_.root() / "Translated" / "MenuviaPro.app";
+    const fs::path copy = session_.root() / "Copied" / "MenuviaPro.app";
     fs::create_directories(copy / "Contents" / "Resources" / "en.lproj");
     for (const auto& entry : fs::directory_iterator(built / "Contents")) {
         if (entry.path().filename() != "Resources") {
@@ -42,8 +42,13 @@ void SettingsWindowTest::useTranslatingBundle(const std::string& strings) {
                                copy / "Contents" / "Resources" / entry.path().filename());
         }
     }
-    std::ofstream(copy / "Contents" / "Resources" / "en.lproj" / "Localizable.strings") << strings;
     ::setenv("MENUVIA_MAIN_BUNDLE", copy.c_str(), 1);
+    return copy;
+}
+
+void SettingsWindowTest::useTranslatingBundle(const std::string& strings) {
+    const auto copy = useBundleCopy();
+    std::ofstream(copy / "Contents" / "Resources" / "en.lproj" / "Localizable.strings") << strings;
 }
 
 platform::Array& SettingsWindowTest::working(RuleKind kind) {

@@ -5,6 +5,7 @@
 // extension enabled and its request already shown (tests that concern them change that), and
 // helpers to reach the window's tables, cells and buttons.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ class SettingsWindowTest : public CommandTest {
     }
     platform::ui::View* cellView(RuleKind kind, const std::string& column, int row);
 
+    // From now on the main bundle is a copy of the built one: its folders are folders of its
+    // own, its files lead to the built ones (the string table is left out). Returns its path.
+    std::filesystem::path useBundleCopy();
     // From now on the main bundle is a copy of the built one whose string table holds these
     // entries ("key" = "value"; lines), so localized texts differ from their keys.
     void useTranslatingBundle(const std::string& strings);

@@ -2,13 +2,24 @@
 // bus so that a tap sees the events of every process.
 
 #include <atomic>
+#include <cstddef>
 
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/notify.h"
 #include "platform/sim/desktop/event_routing.h"
 #include "platform/sim/desktop/state_store.h"
 
 namespace platform {
+namespace {
+
+std::atomic<std::size_t> liveTaps{0};
+
+}  // namespace
+
+std::size_t desktop::eventTapCount() {
+    return liveTaps.load();
+}
 
 struct EventTap::Impl {
     EventMask mask = 0;
@@ -66,9 +77,12 @@ std::unique_ptr<EventTap> EventTap::create(EventMask mask, Callback callback) {
     return std::unique_ptr<EventTap>(new EventTap(std::move(impl)));
 }
 
-EventTap::EventTap(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+EventTap::EventTap(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {
+    ++liveTaps;
+}
 
 EventTap::~EventTap() {
+    --liveTaps;
     auto& center = DistributedNotificationCenter::shared();
     center.removeObserver(impl_->eventObserver);
     center.removeObserver(impl_->noticeObserver);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/qrcode.h"
+#include "tests/platform/qrcode/png_pixels.h"
 #include "tests/platform/qrcode/qr_reader.h"
 
 namespace {

@@ -10,7 +10,10 @@
 #include "platform/desktop.h"
 #include "platform/sim/peers/peer_record.h"
 #include "tests/app/support/app_processes.h"
+#include "tests/platform/qrcode/png_pixels.h"
+#if MENUVIA_QR_READER
 #include "tests/platform/qrcode/qr_reader.h"
+#endif
 
 namespace menuvia {
 namespace {
@@ -52,7 +55,9 @@ TEST_F(ServicesToolTest, ChangeToQRCodeWritesThePictureWhereAsked) {
     const auto image = testing::decodePng(bytes);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 200);
+#if MENUVIA_QR_READER
     EXPECT_EQ(testing::readQrCode(*image), "héllo 你好");
+#endif
 }
 
 TEST_F(ServicesToolTest, ListsByTitleAndPerformsByTitleOrMessage) {
