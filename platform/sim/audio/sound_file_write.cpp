@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/sim/audio/audio_libraries.h"
 #include "platform/sim/audio/sound_file.h"
 
 namespace platform::sim {
@@ -27,19 +27,23 @@ int containerFor(const std::filesystem::path& path) {
 }
 
 bool writeFrames(const std::filesystem::path& path, int container, const PcmSound& sound) {
+    const SoundFileLibrary* library = soundFileLibrary();
+    if (library == nullptr) {
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = sound.sampleRate;
     info.channels = sound.channels;
     info.format = container | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = library->open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         return false;
     }
     auto frames = static_cast<sf_count_t>(sound.frames());
-    bool written = sf_writef_short(file, sound.samples.data(), frames) == frames;
+    bool written = library->writeFramesShort(file, sound.samples.data(), frames) == frames;
     // On disk before the rename makes it visible, so a crash never leaves a truncated sound.
-    sf_write_sync(file);
-    return sf_close(file) == 0 && written;
+    library->writeSync(file);
+    return library->close(file) == 0 && written;
 }
 
 // A new file beside the target, created with the permissions a new file normally gets.

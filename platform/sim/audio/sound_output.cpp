@@ -1,7 +1,5 @@
 #include "platform/sim/audio/sound_output.h"
 
-#include <ao/ao.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,8 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "platform/sim/audio/audio_libraries.h"
 
 namespace platform::sim {
 namespace {
@@ -23,14 +23,18 @@ struct Drivers {
 
 const Drivers& drivers() {
     static Drivers loaded = [] {
-        ao_initialize();
         Drivers found;
-        found.nullId = ao_driver_id("null");
-        found.defaultId = ao_default_driver_id();
+        const AudioOutputLibrary* library = audioOutputLibrary();
+        if (library == nullptr) {
+            return found;
+        }
+        library->initialize();
+        found.nullId = library->driverId("null");
+        found.defaultId = library->defaultDriverId();
         // The ALSA driver is chosen even on a machine without a sound card, where opening it
         // only fills standard error with complaints; such a machine gets the null output.
         if (found.defaultId >= 0 &&
-            std::string_view(ao_driver_info(found.defaultId)->short_name) == "alsa" &&
+            std::string_view(library->driverInfo(found.defaultId)->short_name) == "alsa" &&
             !std::filesystem::exists("/dev/snd")) {
             found.defaultId = -1;
         }
@@ -63,17 +67,21 @@ ao_device* openDevice(const PcmSound& sound) {
     format.byte_format = AO_FMT_NATIVE;
     std::lock_guard lock(deviceMutex());
     int driver = chosenDriver();
-    ao_device* device = driver >= 0 ? ao_open_live(driver, &format, nullptr) : nullptr;
+    if (driver < 0) {
+        return nullptr;
+    }
+    const AudioOutputLibrary* library = audioOutputLibrary();
+    ao_device* device = library->openLive(driver, &format, nullptr);
     // A sound card that is busy or gone must not turn a play into a failure.
     if (device == nullptr && driver != drivers().nullId && drivers().nullId >= 0) {
-        device = ao_open_live(drivers().nullId, &format, nullptr);
+        device = library->openLive(drivers().nullId, &format, nullptr);
     }
     return device;
 }
 
 void closeDevice(ao_device* device) {
     std::lock_guard lock(deviceMutex());
-    ao_close(device);
+    audioOutputLibrary()->close(device);
 }
 
 void scale(std::span<std::int16_t> samples, float volume) {
@@ -90,7 +98,7 @@ void initializeAudioOutput() {
 
 std::string outputDriverName() {
     int driver = chosenDriver();
-    return driver >= 0 ? ao_driver_info(driver)->short_name : "";
+    return driver >= 0 ? audioOutputLibrary()->driverInfo(driver)->short_name : "";
 }
 
 bool playPcm(const PcmSound& sound, const PlaybackControl& control) {
@@ -105,8 +113,8 @@ bool playPcm(const PcmSound& sound, const PlaybackControl& control) {
         block.assign(sound.samples.begin() + static_cast<std::ptrdiff_t>(at),
                      sound.samples.begin() + static_cast<std::ptrdiff_t>(at + count));
         scale(block, std::clamp(control.volume.load(), 0.0F, 1.0F));
-        if (ao_play(device, reinterpret_cast<char*>(block.data()),
-                    static_cast<uint_32>(count * sizeof(std::int16_t))) == 0) {
+        if (audioOutputLibrary()->play(device, reinterpret_cast<char*>(block.data()),
+                                       static_cast<uint_32>(count * sizeof(std::int16_t))) == 0) {
             break;
         }
     }
