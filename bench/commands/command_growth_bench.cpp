@@ -12,10 +12,8 @@
 //
 // Goal: linear growth; 10 000 items within 0.5 s and 100 000 within 5 s.
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/application_process.h"
 #include "platform/url.h"
 #include "platform/value.h"
 
@@ -162,27 +161,6 @@ platform::Value request(const Family& family, const Items& items) {
     return action;
 }
 
-pid_t startApplication(const fsys::path& plist, const fsys::path& answers) {
-    const std::string program = std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro";
-    std::string option = "--answers";
-    const std::string script = answers.string();
-    const std::string document = plist.string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), option.data(),
-                            const_cast<char*>(script.c_str()), const_cast<char*>(document.c_str()),
-                            nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
-                                         stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
-    }
-    pid_t child = 0;
-    const int spawned =
-        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? child : -1;
-}
-
 // Seconds from exec to the outcome; nothing when the program ended or ran out of time first.
 std::optional<double> timeRun(const Family& family, const fsys::path& root, std::size_t count) {
     makeSession(root);
@@ -198,7 +176,7 @@ std::optional<double> timeRun(const Family& family, const fsys::path& root, std:
     std::ofstream(answers) << family.extraAnswers << "panel open title \"Allow Access\" -> choose "
                            << items.folder.string() << "\n";
     const auto start = Clock::now();
-    const pid_t child = startApplication(plist, answers);
+    const pid_t child = menuvia::bench::startMenuviaPro(plist, answers);
     if (child < 0) {
         return std::nullopt;
     }

@@ -1,8 +1,6 @@
 #include "bench/images/app_run.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "bench/images/command_child.h"
+#include "bench/support/application_process.h"
 #include "platform/sound.h"
 #include "platform/value.h"
 
@@ -31,28 +30,6 @@ bool writeAnswers(const std::filesystem::path& answers, const std::string& sourc
     std::ofstream out(answers, std::ios::trunc);
     out << "panel open title \"Allow Access\" -> choose " << folder.string() << "\n";
     return static_cast<bool>(out.flush());
-}
-
-// The program's standard streams go nowhere, so no prompt waits for a person at a terminal.
-pid_t startApplication(const std::filesystem::path& plist, const std::filesystem::path& answers) {
-    const std::string program = std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro";
-    std::string option = "--answers";
-    const std::string script = answers.string();
-    const std::string document = plist.string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), option.data(),
-                            const_cast<char*>(script.c_str()), const_cast<char*>(document.c_str()),
-                            nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
-                                         stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
-    }
-    pid_t child = 0;
-    const int spawned =
-        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? child : -1;
 }
 
 bool hasEnded(pid_t child) {
@@ -94,7 +71,7 @@ AppRun runThroughApplication(const std::string& action, const std::string& sourc
         return run;
     }
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = startApplication(plist, answers);
+    const pid_t child = startMenuviaPro(plist, answers);
     if (child < 0) {
         return run;
     }

@@ -1,0 +1,15 @@
+#pragma once
+
+// MenuviaPro started by a benchmark as its own process on an action file, answering from a
+// script, with its standard streams going nowhere (no prompt waits for a person at a terminal).
+
+#include <sys/types.h>
+
+#include <filesystem>
+
+namespace menuvia::bench {
+
+// The child's pid, or -1 when it could not be started.
+pid_t startMenuviaPro(const std::filesystem::path& plist, const std::filesystem::path& answers);
+
+}  // namespace menuvia::bench
