@@ -111,8 +111,9 @@ TEST_F(CommandLineTest, TheDesktopToolFailsClearly) {
     EXPECT_NE(select.output.find("cannot select " + missing + ": no such item"), std::string::npos)
         << select.output;
 
-    for (const std::vector<std::string> command :
-         {std::vector<std::string>{"session"}, {"middle-click", "10", "10"}, {"trust"}}) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"session"}, {"middle-click", "10", "10"}, {"trust"}};
+    for (const auto& command : commands) {
         const auto outcome = run(desktop, command, {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
         EXPECT_EQ(outcome.status, 1) << command.front() << ": " << outcome.output;
         EXPECT_NE(outcome.output.find("desktop: no session bus"), std::string::npos)
