@@ -227,10 +227,7 @@ TEST_F(ReadmeExamplesTest, EveryExampleRunsAsWrittenOnAFreshHome) {
     runExamples(false);
 }
 
-// Known fault, left visible: on a fresh home the middle click of the pop-up section reaches the
-// session (the desktop tool records it) but MenuviaPro in the first terminal never captures it,
-// so no menu is printed. Enable once that is mended.
-TEST_F(ReadmeExamplesTest, DISABLED_ThePopUpSectionRunsInTwoTerminals) {
+TEST_F(ReadmeExamplesTest, ThePopUpSectionRunsInTwoTerminals) {
     runExamples(true);
 }
 
