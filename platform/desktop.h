@@ -44,7 +44,8 @@ bool removeRunningApplication(std::int32_t pid);
 // The identity under which this program asks for Accessibility trust: its bundle identifier
 // when it runs from an application bundle, else its executable's path.
 std::string currentProgramIdentity();
-// Trust by bundle identifier or executable path.
+// Trust by bundle identifier or executable path. Revoking it disables the running taps of every
+// program that is no longer trusted, with the timeout notice.
 void setAccessibilityTrusted(const std::string& program, bool trusted);
 std::int64_t accessibilityPromptCount();
 

@@ -205,13 +205,14 @@ TEST_F(PopUpProcessTest, AThreeFingerTapBecomesMenuviaProsOwnMiddleClick) {
     EXPECT_TRUE(eventually([pid] { return postedMiddlePressBy(pid) && copiedPathsBy(pid); }));
 }
 
-TEST_F(PopUpProcessTest, WithoutTrustATimedOutTapSwitchesThePopUpMenuOff) {
+// Revoking trust, as a person does with the desktop tool, times the running tap out; without trust
+// the program switches its pop-up menu off.
+TEST_F(PopUpProcessTest, RevokedTrustTimesTheTapOutAndSwitchesThePopUpMenuOff) {
     auto application = startMenuviaPro();
     const int pid = waitUntilListening();
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(standardValue("enableMenuviaContextMenu").boolValue());
     ASSERT_EQ(desktop({"untrust"}), 0);
-    platform::desktop::disableEventTapsByTimeout(pid);
     EXPECT_TRUE(eventually([] {
         const auto value = standardValue("enableMenuviaContextMenu");
         return !value.isNull() && !value.boolValue();

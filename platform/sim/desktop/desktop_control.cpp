@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/desktop.h"
 #include "platform/sim/desktop/applications.h"
 #include "platform/sim/desktop/event_routing.h"
@@ -89,8 +91,20 @@ std::string currentProgramIdentity() {
 }
 
 void setAccessibilityTrusted(const std::string& program, bool trusted) {
-    sim::withSession(
-        [&](SessionState& state, SessionEffects&) { state.accessibility[program] = trusted; });
+    sim::withSession([&](SessionState& state, SessionEffects& effects) {
+        bool& entry = state.accessibility[program];
+        const bool revoked = entry && !trusted;
+        entry = trusted;
+        if (revoked) {
+            // As the desktop does, a program that loses trust loses its taps at once: each
+            // running tap of a program no longer trusted is disabled and told so by the notice
+            // a slow callback gets.
+            Value userInfo;
+            userInfo.set("notice", static_cast<long long>(EventType::TapDisabledByTimeout));
+            userInfo.set("trustRevoked", true);
+            effects.send(sim::kTapNoticeNotification, std::move(userInfo), std::nullopt);
+        }
+    });
 }
 
 std::int64_t accessibilityPromptCount() {

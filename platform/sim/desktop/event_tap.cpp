@@ -43,6 +43,9 @@ struct EventTap::Impl {
         notice.type = static_cast<EventType>(
             static_cast<std::uint32_t>(notification.userInfo["notice"].integerValue()));
         if (notice.type == EventType::TapDisabledByTimeout) {
+            if (notification.userInfo["trustRevoked"].boolValue() && isProcessTrusted(false)) {
+                return;  // another program lost its trust
+            }
             if (!enabled.exchange(false)) {
                 return;  // only an enabled tap can be disabled, and told so
             }

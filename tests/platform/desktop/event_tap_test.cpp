@@ -85,6 +85,23 @@ TEST_F(EventTaps, ATimeoutDisablesTheTapAndTellsItOnce) {
     EXPECT_EQ(received_.size(), 1u);
 }
 
+// Revoking trust stops the taps of the program that lost it, as a timeout does, and only those.
+TEST_F(EventTaps, RevokedTrustDisablesOnlyTheTapsOfTheProgramThatLostIt) {
+    desktop::setAccessibilityTrusted("org.example.other", true);
+    desktop::setAccessibilityTrusted("org.example.other", false);
+    settle();
+    EXPECT_TRUE(received_.empty());
+    EXPECT_TRUE(tap_->isEnabled());
+
+    desktop::setAccessibilityTrusted(desktop::currentProgramIdentity(), false);
+    ASSERT_TRUE(runUntil([&] { return !received_.empty(); }));
+    EXPECT_EQ(received_[0].type, EventType::TapDisabledByTimeout);
+    EXPECT_FALSE(tap_->isEnabled());
+    ASSERT_EQ(runHelper({"post-key", "8", "0"}).exitStatus, 0);
+    settle();
+    EXPECT_EQ(received_.size(), 1u);
+}
+
 TEST_F(EventTaps, ADestroyedTapIsNotCalled) {
     tap_.reset();
     postEvent(Event::key(keycode::C, true, 0));
