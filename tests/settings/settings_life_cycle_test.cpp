@@ -99,18 +99,28 @@ TEST_F(SettingsLifeCycle, ANewLaunchRestoresDeletedTemplatesKeepsEditedOnesAndRe
 }
 
 // The bundle has a file beside its resources that a name climbing out of the resources would
-// reach, so a missing guard would copy it out of the templates folder.
+// reach, so a missing guard would copy it out of the templates folder; the well-formed record
+// beside the bad ones shows that the list was seeded at all.
 TEST_F(SettingsLifeCycle, StoredNamesThatLeaveTheFolderSeedNothingOutsideIt) {
     const fs::path bundle = useBundleCopy();
     writeText((bundle / "Contents" / "Text Document.txt").string(), "beside the resources");
+    writeText((bundle / "Contents" / "Resources" / "Kept.txt").string(), "a template");
     const std::string outside = fs::path(templateFolder()).parent_path().string();
     useList(RuleKind::CreateNewFile,
             {newFileRecord("../Text Document", "txt"), newFileRecord("a/b", "txt"),
-             newFileRecord("x", "../../txt"), Value("not a record"), Value(7)});
+             newFileRecord("x", "../../txt"), Value("not a record"), Value(7),
+             newFileRecord("Kept", "txt")});
+    open();
+    EXPECT_EQ(contentsOf(templateFolder() + "/Kept.txt"), "a template");
+    EXPECT_FALSE(fs::exists(outside + "/Text Document.txt"));
+}
+
+TEST_F(SettingsLifeCycle, AStoredListThatIsNoListSeedsAnEmptyFolder) {
+    useFactoryList(RuleKind::CreateNewFile);
     setStandard("arrOfCreateNewFile", Value("not a list"));
     open();
-    EXPECT_FALSE(fs::exists(outside + "/Text Document.txt"));
     EXPECT_TRUE(fs::is_directory(templateFolder()));
+    EXPECT_TRUE(fs::is_empty(templateFolder()));
 }
 
 // A template name is one plain name whose entry, links resolved, lies inside the folder.
