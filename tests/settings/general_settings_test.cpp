@@ -1,10 +1,12 @@
 // The window's tabs, the pop-up-menu switch with its wait for the Accessibility permission, the
-// page links and the age rule of "More apps".
+// Services switch turned off, the page links and the age rule of "More apps".
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/constants.h"
@@ -12,16 +14,32 @@
 #include "menu/pop_up_trigger.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
+#include "platform/runloop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/color.h"
 #include "platform/ui/tab_view.h"
 #include "platform/ui/table_view.h"
+#include "platform/workspace.h"
 #include "tests/settings/settings_window_fixture.h"
 
 namespace menuvia::testing {
 namespace {
 
 namespace ui = platform::ui;
+
+constexpr const char* kServiceBundleIdentifier = "cn.orvane.MenuviaPro.MenuviaService";
+
+// Whether the global queue's workers are done within a bounded wait.
+bool globalQueueFallsIdle() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!platform::globalQueueIsIdle()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 std::vector<std::string> openedItems() {
     std::vector<std::string> items;
@@ -156,6 +174,27 @@ TEST_F(GeneralSettings, EveryLinkOpensItsPage) {
         send(link.action);
         ASSERT_EQ(openedItems().size(), before + 1) << link.action;
         EXPECT_EQ(openedItems().back(), link.address) << link.action;
+    }
+}
+
+// Turned off, the Services switch starts nothing and stops nothing: a services program that runs
+// keeps running until the application quits. The switch's work ends when the global queue is
+// idle again, so both counts are read after it ran.
+TEST_F(GeneralSettings, TheServicesSwitchTurnedOffLeavesTheServicesProgramAsItIs) {
+    const auto servicesRunning = [] {
+        const auto running = platform::Workspace::shared().runningApplications();
+        return std::count_if(running.begin(), running.end(), [](const auto& application) {
+            return application.bundleIdentifier == kServiceBundleIdentifier;
+        });
+    };
+    platform::Defaults::standard().set("enableTextService", false);
+    for (const bool alreadyRunning : {false, true}) {
+        if (alreadyRunning) {
+            platform::desktop::addSimulatedApplication(kServiceBundleIdentifier, "MenuviaService");
+        }
+        send("textServiceCheckButtonClick:");
+        ASSERT_TRUE(globalQueueFallsIdle());
+        EXPECT_EQ(servicesRunning(), alreadyRunning ? 1 : 0) << alreadyRunning;
     }
 }
 
