@@ -426,9 +426,10 @@ int compare(int rounds, bool large) {
     return status;
 }
 
-// Memory that follows rows, not canvases: the peak of convertToPNG and convertToJPG in a child,
-// from small files that claim the largest canvas (made by vips, one colour) and from the 48-
-// megapixel photo-like PNG and JPEG.
+// Memory that follows rows, not canvases: the peak of convertToPNG and convertToJPG (and of
+// convertToWebp for the canvases) in a child, from the 48-megapixel photo-like picture as PNG,
+// JPEG, WebP, TIFF and GIF and from small files that claim the largest canvas (made by vips, one
+// colour).
 int measureMemory() {
     auto space = makeWorkspace();
     if (!space || !makePhotos(*space, 2)) {
@@ -438,10 +439,19 @@ int measureMemory() {
     const std::string canvas = (space->reference / "canvas.v").string();
     std::vector<std::string> sources{(space->pictures / "photo.png").string(),
                                      (space->pictures / "photo.jpg").string()};
-    bool made =
-        menuvia::bench::runChild({"vips", "black", canvas, "16383", "16383", "--bands", "3"})
-            .succeeded;
-    for (const char* name : {"canvas.png", "canvas.tif[compression=lzw]", "canvas.gif"}) {
+    const std::string photo = sources.front();
+    bool made = true;
+    // The same photo in the other formats the commands read as rows or through the picture.
+    for (const char* name : {"photo.webp[Q=90]", "photo.tif", "photo.gif"}) {
+        const std::string target = (space->pictures / name).string();
+        made = made && menuvia::bench::runChild({"vips", "copy", photo, target}).succeeded;
+        sources.push_back(target.substr(0, target.find('[')));
+    }
+    made = made &&
+           menuvia::bench::runChild({"vips", "black", canvas, "16383", "16383", "--bands", "3"})
+               .succeeded;
+    for (const char* name :
+         {"canvas.png", "canvas.tif[compression=lzw]", "canvas.gif", "canvas.webp[lossless]"}) {
         const std::string target = (space->pictures / name).string();
         made = made && menuvia::bench::runChild({"vips", "copy", canvas, target}).succeeded;
         sources.push_back(target.substr(0, target.find('[')));
@@ -453,14 +463,19 @@ int measureMemory() {
     fmt::print("{:<14} {:>9} {:>7} {:>12}  {:>9}\n", "source", "bytes", "target", "peak MiB",
                "seconds");
     for (const auto& source : sources) {
-        for (const char* action : {"convertToPNG", "convertToJPG"}) {
+        const bool claimsCanvas = fsys::path(source).stem() == "canvas";
+        std::vector<const char*> actions{"convertToPNG", "convertToJPG"};
+        if (claimsCanvas) {
+            actions.push_back("convertToWebp");
+        }
+        for (const char* action : actions) {
             const auto run =
                 menuvia::bench::runChild({space->self, menuvia::bench::kRunOption, action, source});
             fmt::print("{:<14} {:>9} {:>7} {:>12.1f}  {:>9.2f}{}\n",
                        fsys::path(source).filename().string(), fsys::file_size(source), action + 9,
                        static_cast<double>(run.peakResidentKiB) / 1024.0, run.elapsed.count(),
                        run.succeeded ? "" : "  (failed)");
-            for (const char* extension : {".png", ".jpg"}) {
+            for (const char* extension : {".png", ".jpg", ".webp"}) {
                 std::error_code ignored;
                 fsys::remove(fsys::path(source).replace_extension("").string() + " 2" + extension,
                              ignored);
