@@ -2,6 +2,7 @@
 // another format beside itself, under a free name.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -41,6 +42,9 @@ struct TargetFormat {
     // The largest side the format can hold; 0 where the platform's image limits are the only
     // ones.
     int maxSide = 0;
+    // Bytes a pixel the conversion holds at once where it needs the whole picture (the decoded
+    // picture and the encoder's own copy); 0 where rows are streamed.
+    int memoryPerPixel = 0;
     // Where set, what the target makes of the file's bytes directly, a strip of rows at a time
     // for the formats that allow it: the same file as through the picture, without holding all
     // of it.
@@ -67,6 +71,17 @@ std::optional<platform::Data> readSourceBytes(const std::string& path, const Tar
         why = std::string("the image is too large for ") + target.extension + " (" +
               std::to_string(properties->width) + " x " + std::to_string(properties->height) +
               " pixels; at most " + std::to_string(target.maxSide) + " on a side)";
+        return std::nullopt;
+    }
+    const std::int64_t needed =
+        std::int64_t{properties->width} * properties->height * target.memoryPerPixel;
+    if (needed > platform::kMaxPictureMemory) {
+        constexpr std::int64_t kMiB = 1024 * 1024;
+        why = std::string("the image is too large for ") + target.extension + " (" +
+              std::to_string(properties->width) + " x " + std::to_string(properties->height) +
+              " pixels need " + std::to_string((needed + kMiB - 1) / kMiB) +
+              " MiB of memory; a picture may take at most " +
+              std::to_string(platform::kMaxPictureMemory / kMiB) + " MiB)";
         return std::nullopt;
     }
     return std::move(*bytes);
@@ -203,8 +218,12 @@ void convertSelection(AppDelegate& delegate, const ActionDictionary& action,
 }  // namespace
 
 void AppDelegate::convertToWebp(const ActionDictionary& action) {
-    convertSelection(*this, action,
-                     {"convertToWebp", "webp", encodeWebP, platform::webp::kMaxDimension});
+    // The decoded picture (four bytes a pixel at most) and the encoder's copy of it (as much
+    // again at most) are held at once.
+    constexpr int kWebpMemoryPerPixel = 8;
+    convertSelection(
+        *this, action,
+        {"convertToWebp", "webp", encodeWebP, platform::webp::kMaxDimension, kWebpMemoryPerPixel});
 }
 
 void AppDelegate::convertToJPG(const ActionDictionary& action) {

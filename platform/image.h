@@ -83,6 +83,9 @@ Bitmap convertBitmap(const Bitmap& bitmap, AlphaInfo alphaInfo,
 inline constexpr int kMaxImageSide = 65535;
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;
 bool imageSizeAllowed(std::int64_t width, std::int64_t height);
+// The memory one picture may take while it is read or converted, where a decoder or an encoder
+// needs more than a few rows of it at once (progressive JPEG, lossless WebP, a WebP target).
+inline constexpr std::int64_t kMaxPictureMemory = std::int64_t{512} * 1024 * 1024;
 
 // The format the bytes are in, judged by their signature; the file name plays no part.
 ImageFormat detectImageFormat(std::span<const std::uint8_t> data);

@@ -25,7 +25,7 @@ namespace {
 
 // Progressive files keep every coefficient of the image in memory while decoding; beyond this
 // the decoder stops with an error instead of taking more.
-constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
+constexpr long kMaxDecoderMemory = long{kMaxPictureMemory};
 
 struct ErrorManager {
     jpeg_error_mgr library;

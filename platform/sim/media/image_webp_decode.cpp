@@ -1,7 +1,10 @@
 #include <webp/decode.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include <fmt/format.h>
 
 #include "platform/sim/media/image_codecs.h"
 
@@ -38,6 +41,22 @@ std::optional<WebPBitstreamFeatures> readFeatures(Bytes data, std::string& error
     return features;
 }
 
+// Lossless data may refer back to any pixel decoded before, so its decoder holds the whole
+// picture as 32-bit pixels whatever the caller asks for: a few bytes can claim a gigabyte. Such
+// a picture is refused before decoding when that memory is more than a picture may take.
+bool losslessFitsInMemory(const WebPBitstreamFeatures& features, std::string& error) {
+    constexpr int kLosslessFormat = 2;
+    const std::int64_t needed = std::int64_t{features.width} * features.height * 4;
+    if (features.format != kLosslessFormat || needed <= kMaxPictureMemory) {
+        return true;
+    }
+    error = fmt::format(
+        "the image is too large to read: {} x {} pixels stored losslessly need more than the {} "
+        "MiB of memory a picture may take",
+        features.width, features.height, kMaxPictureMemory / (1024 * 1024));
+    return false;
+}
+
 struct DecodedBufferFree {
     void operator()(WebPDecBuffer* buffer) const { WebPFreeDecBuffer(buffer); }
 };
@@ -55,6 +74,9 @@ std::optional<ImageProperties> probeWebp(Bytes data, std::string& error) {
 
 std::optional<Bitmap> decodeWebp(Bytes data, std::string& error) {
     std::optional<WebPBitstreamFeatures> features = readFeatures(data, error);
+    if (features && !losslessFitsInMemory(*features, error)) {
+        return std::nullopt;
+    }
     WebPDecoderConfig config;
     if (!features || !WebPInitDecoderConfig(&config)) {
         error = features ? "the WebP decoder cannot be set up" : error;

@@ -358,6 +358,26 @@ TEST_F(ConversionTest, AnImageTooLargeForWebpIsRefusedBeforeDecoding) {
     EXPECT_TRUE(log.contains("the image is too large for webp (16384 x 1 pixels"));
 }
 
+// A small PNG whose header announces the largest picture WebP can hold: the decoded picture and
+// the encoder's copy would take gigabytes, so the size in the header turns it away in words a
+// person can read, before any pixel is decoded.
+TEST_F(ConversionTest, APictureTooLargeToConvertToWebpInMemoryIsRefusedBeforeDecoding) {
+    Bytes claiming = pngOfSize(2, 2, false);
+    for (std::size_t offset : {16U, 20U}) {  // the header's width and height, big-endian
+        claiming[offset + 2] = 0x3F;
+        claiming[offset + 3] = 0xFF;
+    }
+    const auto path = putPicture("claiming.png", claiming);
+    enterGrantedSandbox();
+    const platform::log::Capture log;
+    app().executeAction(selectionOf("convertToWebp", {path}));
+    EXPECT_EQ(entriesOf(pictures()), std::vector<std::string>{"claiming.png"});
+    EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
+    EXPECT_TRUE(
+        log.contains("the image is too large for webp (16383 x 16383 pixels need 2048 MiB "
+                     "of memory; a picture may take at most 512 MiB)"));
+}
+
 TEST_F(ConversionTest, ARequestWithoutFileUrlsIsLoggedAndDoesNothing) {
     enterGrantedSandbox();
     platform::Value request;

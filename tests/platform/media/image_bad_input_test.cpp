@@ -105,6 +105,16 @@ Bytes tiffClaiming(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// A lossless WebP whose header announces another size (14 bits each for width - 1 and height - 1
+// after the signature byte, then the alpha bit and the version).
+Bytes losslessWebpClaiming(std::uint32_t width, std::uint32_t height) {
+    Bytes bytes = webpFromLibwebp(pattern(true));
+    constexpr std::size_t kSizeBits = 21;  // "RIFF", size, "WEBP", "VP8L", size, 0x2f
+    const std::uint32_t alphaAndVersion = bytes[kSizeBits + 3] & 0xF0;
+    putLittleEndian(bytes, kSizeBits, (width - 1) | (height - 1) << 14 | alphaAndVersion << 24, 4);
+    return bytes;
+}
+
 struct BadInput {
     std::string name;
     std::function<Bytes()> make;
@@ -138,6 +148,8 @@ std::vector<BadInput> badInputs() {
         {"LargeGifWithLittleData", [] { return gifClaiming(12000, 12000); }, "GIF"},
         {"LargeBmpWithLittleData", [] { return bmpClaiming(12000, 12000); }, "truncated"},
         {"LargeTiffWithMissingRows", [] { return tiffClaiming(12000, 12000); }, "TIFF"},
+        {"LosslessWebpClaimingTheLargestCanvas", [] { return losslessWebpClaiming(16383, 16383); },
+         "16383 x 16383 pixels stored losslessly need more than the 512 MiB of memory"},
         {"ZeroWidthBmp", [] { return bmpClaiming(0, 23); }, "no pixels"},
     };
 }
