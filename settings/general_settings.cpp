@@ -1,6 +1,7 @@
 // The window's tabs, the two switches of the general settings that do more than store their
 // value (the Services switch and the pop-up-menu switch), and the buttons that open pages.
 
+#include <array>
 #include <chrono>
 
 #include "app/app_delegate.h"
@@ -61,66 +62,46 @@ const std::vector<SettingsViewController::Link>& SettingsViewController::links()
     return pages;
 }
 
+const std::array<SettingsViewController::Tab, SettingsViewController::kTabCount>&
+SettingsViewController::tabs() {
+    using C = SettingsViewController;
+    static const std::array<Tab, kTabCount> all{{
+        {"Create New File", "createNewFilePressed:", &C::createNewFileButton, nullptr},
+        {"Copy To", "copyFilesToPressed:", &C::copyFilesToButton, &C::copyFilesToTableView},
+        {"Common Path", "commonPathPressed:", &C::commonPathToButton, &C::commonPathTableView},
+        {"Custom Icon", "customIconFolder:", &C::customIconButton, &C::customIconTableView},
+        {"Others", "otherOptionPressed:", &C::otherOptionButton, nullptr},
+        {"General", "generalSettingsPressed:", &C::generalSettingButton, nullptr},
+        {"Help", "learnPressed:", &C::learnButton, nullptr},
+        {"More Apps", "moreAppPressed:", &C::moreAppButton, nullptr},
+        {"Contact Us", "contactUsPressed:", &C::contacuUsButton, nullptr},
+    }};
+    return all;
+}
+
 void SettingsViewController::checkForUpdate(platform::ui::UiObject& sender) {
     (void)sender;
 }
 
-void SettingsViewController::selectTab(int index, platform::ui::Button* pressed,
-                                       platform::ui::TableView* reload) {
+void SettingsViewController::selectTab(std::size_t index) {
     if (tabView) {
-        tabView->selectTabViewItemAt(index);
+        tabView->selectTabViewItemAt(static_cast<int>(index));
     }
-    for (const auto& button :
-         {createNewFileButton, copyFilesToButton, commonPathToButton, customIconButton,
-          otherOptionButton, generalSettingButton, learnButton, moreAppButton, contacuUsButton}) {
+    const auto& all = tabs();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& button = this->*all[i].button;
         if (!button) {
             continue;
         }
         button->setWantsLayer(true);
-        button->setBackgroundColor(button.get() == pressed
-                                       ? platform::ui::Color::named("systemGrayColor", 0.4)
-                                       : platform::ui::Color::clear());
+        button->setBackgroundColor(i == index ? platform::ui::Color::named("systemGrayColor", 0.4)
+                                              : platform::ui::Color::clear());
     }
-    if (reload != nullptr) {
-        reload->reloadData();
+    if (all[index].reloaded != nullptr) {
+        if (const auto& table = this->*all[index].reloaded) {
+            table->reloadData();
+        }
     }
-}
-
-void SettingsViewController::createNewFilePressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(0, createNewFileButton.get(), nullptr);
-}
-void SettingsViewController::copyFilesToPressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(1, copyFilesToButton.get(), copyFilesToTableView.get());
-}
-void SettingsViewController::commonPathPressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(2, commonPathToButton.get(), commonPathTableView.get());
-}
-void SettingsViewController::customIconFolder(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(3, customIconButton.get(), customIconTableView.get());
-}
-void SettingsViewController::otherOptionPressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(4, otherOptionButton.get(), nullptr);
-}
-void SettingsViewController::generalSettingsPressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(5, generalSettingButton.get(), nullptr);
-}
-void SettingsViewController::learnPressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(6, learnButton.get(), nullptr);
-}
-void SettingsViewController::moreAppPressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(7, moreAppButton.get(), nullptr);
-}
-void SettingsViewController::contactUsPressed(platform::ui::UiObject& sender) {
-    (void)sender;
-    selectTab(8, contacuUsButton.get(), nullptr);
 }
 
 void SettingsViewController::MoreApps(platform::ui::UiObject& sender) {

@@ -192,10 +192,10 @@ void SettingsViewController::functionLibraryCheck() {
     const std::size_t workingCount = builtInFunctionCount(appDelegate_.othersList);
     platform::ui::Button sender;
     if (factoryCount == workingCount) {
-        createNewFilePressed(sender);
+        performAction("createNewFilePressed:", sender);
         return;
     }
-    otherOptionPressed(sender);
+    performAction("otherOptionPressed:", sender);
     reminderTimer_ = platform::RunLoop::main().scheduleTimer(kReminderDelay, false, [this] {
         reminderTimer_.reset();
         auto alert = std::make_shared<platform::ui::Alert>();

@@ -58,15 +58,6 @@ void SettingsViewController::registerActions() {
         {"customIconViewClick:", &SettingsViewController::customIconViewClick},
         {"othersViewClick:", &SettingsViewController::othersViewClick},
         {"checkForUpdate:", &SettingsViewController::checkForUpdate},
-        {"createNewFilePressed:", &SettingsViewController::createNewFilePressed},
-        {"copyFilesToPressed:", &SettingsViewController::copyFilesToPressed},
-        {"commonPathPressed:", &SettingsViewController::commonPathPressed},
-        {"customIconFolder:", &SettingsViewController::customIconFolder},
-        {"otherOptionPressed:", &SettingsViewController::otherOptionPressed},
-        {"generalSettingsPressed:", &SettingsViewController::generalSettingsPressed},
-        {"learnPressed:", &SettingsViewController::learnPressed},
-        {"moreAppPressed:", &SettingsViewController::moreAppPressed},
-        {"contactUsPressed:", &SettingsViewController::contactUsPressed},
         {"MoreApps:", &SettingsViewController::MoreApps},
         {"textServiceCheckButtonClick:", &SettingsViewController::textServiceCheckButtonClick},
         {"popupMenuviaMenuIndependentlyClick:",
@@ -76,6 +67,9 @@ void SettingsViewController::registerActions() {
         const Action action = entry.second;
         add(entry.first,
             [this, action](platform::ui::UiObject& sender) { (this->*action)(sender); });
+    }
+    for (std::size_t index = 0; index < tabs().size(); ++index) {
+        add(tabs()[index].action, [this, index](platform::ui::UiObject&) { selectTab(index); });
     }
     for (const auto& link : links()) {
         const std::string address = link.address;

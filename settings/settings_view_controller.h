@@ -10,6 +10,8 @@
 // Controls name the controller's actions by their selector names ("addCreateNewFileRule:"),
 // so the window's layout (app/main_interface.cpp) and the cells built here wire them alike.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -188,21 +190,25 @@ class SettingsViewController : public platform::ui::ActionTable,
     // ---- Tabs, switches and links ----
 
     void checkForUpdate(platform::ui::UiObject& sender);
-    void createNewFilePressed(platform::ui::UiObject& sender);
-    void copyFilesToPressed(platform::ui::UiObject& sender);
-    void commonPathPressed(platform::ui::UiObject& sender);
-    void customIconFolder(platform::ui::UiObject& sender);
-    void otherOptionPressed(platform::ui::UiObject& sender);
-    void generalSettingsPressed(platform::ui::UiObject& sender);
-    void learnPressed(platform::ui::UiObject& sender);
-    void moreAppPressed(platform::ui::UiObject& sender);
-    void contactUsPressed(platform::ui::UiObject& sender);
     void MoreApps(platform::ui::UiObject& sender);
     void textServiceCheckButtonClick(platform::ui::UiObject& sender);
     void popupMenuviaMenuIndependentlyClick(platform::ui::UiObject& sender);
     void checkAccessibilityFeatures();
     // The Accessibility poll timer of the pop-up switch; nothing when none runs.
     const std::optional<platform::TimerId>& timer() const { return timer_; }
+
+    // The window's tabs in their order: the title of the tab and of the button that chooses
+    // it, the button's action, the outlet of that button and the rule table reloaded once the
+    // tab shows (none for a tab without one). The layout makes the buttons from it and the
+    // controller answers their actions from it.
+    struct Tab {
+        const char* title;
+        const char* action;
+        std::shared_ptr<platform::ui::Button> SettingsViewController::*button;
+        std::shared_ptr<platform::ui::TableView> SettingsViewController::*reloaded;
+    };
+    static constexpr std::size_t kTabCount = 9;
+    static const std::array<Tab, kTabCount>& tabs();
 
     // The link actions by name and the page each opens.
     struct Link {
@@ -238,7 +244,9 @@ class SettingsViewController : public platform::ui::ActionTable,
     void addChosen(RuleKind kind, const std::vector<std::string>& paths);
     void remove(RuleKind kind);
     void viewClicked(RuleKind kind);
-    void selectTab(int index, platform::ui::Button* pressed, platform::ui::TableView* reload);
+    // Shows the tab at index: its button looks pressed, the others plain, and its table, if it
+    // has one, is reloaded.
+    void selectTab(std::size_t index);
 
     AppDelegate& appDelegate_;
     std::vector<std::uint64_t> switchObservers_;

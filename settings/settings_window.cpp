@@ -1,5 +1,6 @@
 #include "settings/settings_window.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -298,23 +299,8 @@ std::shared_ptr<View> SettingsLayout::linksPage(
 
 std::shared_ptr<View> SettingsLayout::build() {
     auto view = std::make_shared<View>(Rect{{0, 60}, {800, 460}});
-    const std::pair<const char*, const char*> tabs[] = {
-        {"Create New File", "createNewFilePressed:"},
-        {"Copy To", "copyFilesToPressed:"},
-        {"Common Path", "commonPathPressed:"},
-        {"Custom Icon", "customIconFolder:"},
-        {"Others", "otherOptionPressed:"},
-        {"General", "generalSettingsPressed:"},
-        {"Help", "learnPressed:"},
-        {"More Apps", "moreAppPressed:"},
-        {"Contact Us", "contactUsPressed:"},
-    };
-    std::shared_ptr<Button>* outlets[] = {
-        &c_.createNewFileButton, &c_.copyFilesToButton, &c_.commonPathToButton,
-        &c_.customIconButton,    &c_.otherOptionButton, &c_.generalSettingButton,
-        &c_.learnButton,         &c_.moreAppButton,     &c_.contacuUsButton,
-    };
-    std::shared_ptr<View> pages[] = {
+    // In the order of the controller's tabs.
+    const std::array<std::shared_ptr<View>, SettingsViewController::kTabCount> pages{
         createNewFilePage(),
         copyToPage(),
         commonPathPage(),
@@ -335,15 +321,16 @@ std::shared_ptr<View> SettingsLayout::build() {
                    {"Privacy policy", "privacyPolicy:"},
                    {"Terms of use", "termsOfUse:"}}),
     };
+    const auto& tabs = SettingsViewController::tabs();
     c_.tabView = std::make_shared<platform::ui::TabView>(Rect{{0, 40}, {800, 420}});
-    for (std::size_t i = 0; i < std::size(tabs); ++i) {
-        const std::string label = platform::localizedString(tabs[i].first);
-        auto button = actionButton(tabs[i].first, c_, tabs[i].second);
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const SettingsViewController::Tab& tab = tabs[i];
+        auto button = actionButton(tab.title, c_, tab.action);
         button->setFrame(Rect{{10 + 88.0 * static_cast<double>(i), 4}, {86, 30}});
         button->setBordered(false);
         view->addSubview(button);
-        *outlets[i] = std::move(button);
-        c_.tabView->addTabViewItem({tabs[i].first, label, pages[i]});
+        c_.*tab.button = std::move(button);
+        c_.tabView->addTabViewItem({tab.title, platform::localizedString(tab.title), pages[i]});
     }
     view->addSubview(c_.tabView);
     return view;
