@@ -7,6 +7,7 @@
 // menu item, or cancelling. It may answer at once or later (answersLater): a modal run then
 // keeps the main run loop turning until the answer comes.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ class UserAgent {
     // (platform/ui/window_commands.h).
     virtual void windowShown(Window& window) { (void)window; }
 };
+
+// Runs block from the main run loop once the completion of the prompt that is closing has run:
+// what an agent does on promptClosed that must see what the completion did (a row an add made)
+// waits with this, since that completion is queued only after promptClosed returns.
+void afterClosedPromptCompletion(std::function<void()> block);
 
 // The agent of the process: the one installed, else one that cancels everything.
 std::shared_ptr<UserAgent> currentUserAgent();

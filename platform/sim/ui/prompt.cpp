@@ -1,5 +1,7 @@
 #include "platform/ui/prompt.h"
 
+#include <utility>
+
 #include "platform/log.h"
 #include "platform/runloop.h"
 #include "platform/ui/application.h"
@@ -133,7 +135,8 @@ void Prompt::finish(ModalResponse response) {
     }
     if (presentation_ == Presentation::Sheet || presentation_ == Presentation::Asynchronous) {
         // The completion runs from the run loop, after the code that ended the prompt; the
-        // prompt lives until then.
+        // prompt lives until then. Queued after the agent heard of the close, which
+        // afterClosedPromptCompletion relies on.
         RunLoop::main().post(
             [keep = std::move(keepAlive_), completion = std::move(completion_), response] {
                 if (completion) {
@@ -143,6 +146,12 @@ void Prompt::finish(ModalResponse response) {
     }
     keepAlive_.reset();
     completion_ = nullptr;
+}
+
+void afterClosedPromptCompletion(std::function<void()> block) {
+    // Two turns: the first is queued ahead of the completion, the second behind it.
+    RunLoop::main().post(
+        [block = std::move(block)]() mutable { RunLoop::main().post(std::move(block)); });
 }
 
 }  // namespace platform::ui

@@ -3,8 +3,8 @@
 
 #include "describe_text.h"
 #include "platform/log.h"
-#include "platform/runloop.h"
 #include "platform/ui/scripted_user_agent.h"
+#include "platform/ui/user_agent.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_commands.h"
 
@@ -52,15 +52,13 @@ void ScriptedUserAgent::scheduleWindowCommands() {
         return;
     }
     windowCommandsPosted_ = true;
-    // Two turns of the loop: what the closed prompt's completion does comes first.
+    // What the closed prompt's completion does comes first.
     const std::weak_ptr<int> alive = lifeToken_;
-    RunLoop::main().post([this, alive] {
-        RunLoop::main().post([this, alive] {
-            if (!alive.expired()) {
-                windowCommandsPosted_ = false;
-                carryOutWindowCommands();
-            }
-        });
+    afterClosedPromptCompletion([this, alive] {
+        if (!alive.expired()) {
+            windowCommandsPosted_ = false;
+            carryOutWindowCommands();
+        }
     });
 }
 

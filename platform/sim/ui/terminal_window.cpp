@@ -1,8 +1,8 @@
 // The terminal agent at an ordinary window: it prints the window when it comes to the front
 // and after every command, and takes commands while no prompt waits.
 
-#include "platform/runloop.h"
 #include "platform/ui/terminal_user_agent.h"
+#include "platform/ui/user_agent.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_commands.h"
 
@@ -41,16 +41,13 @@ namespace platform::ui {
 
 void TerminalUserAgent::showWindowLater() {
     const std::weak_ptr<TerminalUserAgent> agent = weak_from_this();
-    // Two turns of the loop: the closed prompt's completion (posted after this) changes the
-    // window first, so the window is printed as it left it.
-    RunLoop::main().post([agent] {
-        RunLoop::main().post([agent] {
-            auto self = agent.lock();
-            Window* window = frontOrdinaryWindow();
-            if (self && window != nullptr && self->questions_.empty()) {
-                self->say(describeWindow(*window) + windowCommandHint());
-            }
-        });
+    // The closed prompt's completion changes the window first, so it is printed as it left it.
+    afterClosedPromptCompletion([agent] {
+        auto self = agent.lock();
+        Window* window = frontOrdinaryWindow();
+        if (self && window != nullptr && self->questions_.empty()) {
+            self->say(describeWindow(*window) + windowCommandHint());
+        }
     });
 }
 
