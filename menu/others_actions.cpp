@@ -15,6 +15,7 @@
 #include "platform/types.h"
 #include "platform/ui/menu.h"
 #include "platform/workspace.h"
+#include "rules/built_in_actions.h"
 
 namespace menuvia::menus {
 namespace {
@@ -137,6 +138,19 @@ constexpr std::array kSelectionRows{
         .handler = "addToCommonPath",
         .condition = Condition::OneExistingFolder},
 };
+
+// Every row names one of the application's commands, or takes the added applications by prefix.
+template <std::size_t N>
+constexpr bool namesBuiltInCommands(const std::array<Row, N>& rows) {
+    return std::ranges::all_of(
+        rows, [](const Row& row) { return row.anyOpenIn || isBuiltInCommand(row.action); });
+}
+static_assert(namesBuiltInCommands(kEmptySpaceRows));
+static_assert(namesBuiltInCommands(kSelectionRows));
+static_assert(std::ranges::all_of(kBuiltInActions, [](const BuiltInAction& action) {
+    return action.kind != BuiltInAction::Kind::OpenInApplication ||
+           action.name.starts_with(kOpenInPrefix);
+}));
 
 template <std::size_t N>
 const Row* rowFor(const std::array<Row, N>& rows, const std::string& action) {

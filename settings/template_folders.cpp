@@ -7,6 +7,7 @@
 #include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/log.h"
+#include "rules/built_in_actions.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_records.h"
 
@@ -82,8 +83,10 @@ void seedOthersIcons(const std::string& resources) {
         platform::log::warning("cannot make the icon folder {}", folder);
         return;
     }
-    for (const auto& name : othersMenuItemIconNames()) {
-        copyResourceWhenMissing(resources, folder, name + ".png");
+    for (const BuiltInAction& action : kBuiltInActions) {
+        if (action.shipsIcon) {
+            copyResourceWhenMissing(resources, folder, std::string(action.name) + ".png");
+        }
     }
 }
 
@@ -138,62 +141,6 @@ void seedTemplateFolders(const platform::Array& createNewFileRecords) {
     seedCreateNewFile(resources, createNewFileRecords);
     seedFunctionIcons(resources);
     seedOthersIcons(resources);
-}
-
-const std::vector<std::string>& othersMenuItemIconNames() {
-    static const std::vector<std::string> names{
-        "File Information",
-        "Send Shortcut to Desktop",
-        "Copy File(Folder) Name",
-        "Create Folder by File Name",
-        "AirDrop",
-        "Hidden Selected Files",
-        "Hidden All Files in Path",
-        "Nohidden Selected Files",
-        "Visible:Invisible Hidden Files",
-        "Nohidden All Files in Path",
-        "Grant write permission to selected files",
-        "Open in iTerm2",
-        "Delete directly",
-        "Open in Terminal",
-        "Paste",
-        "Copy Path",
-        "Cut",
-        "Image to Icons for mac",
-        "Image to Icns for mac",
-        "Image to Icons for iOS",
-        "Open in VSCode",
-        "Open in IDEA",
-        "Open in Sublime Text",
-        "Open in Sublime Merge",
-        "Open in Warp",
-        "Open in Fleet",
-        "Open in MarkText",
-        "Open in Obsidian",
-        "Open in Tabby",
-        "Open in Visual Studio",
-        "Finder",
-        "Open in Emacs",
-        "Open in CLion",
-        "Open in CotEditor",
-        "Open in HBuilderX",
-        "Open in Hyper",
-        "Open in PhpStorm",
-        "Open in PyCharm",
-        "Open in Typora",
-        "Open in WebStorm",
-        "Add to common path",
-        "Convert to jpg format image",
-        "Convert to png format image",
-        "Convert to webp format image",
-        "Open in Android Studio",
-        "Open in AppCode",
-        "Open in DataGrip",
-        "Open in GoLand",
-        "Open in Rider",
-        "Open in RubyMine",
-    };
-    return names;
 }
 
 }  // namespace menuvia

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/value.h"
 
@@ -35,8 +34,5 @@ bool isValidTemplateTitle(std::string_view title);
 void seedTemplateFolders(const platform::Array& createNewFileRecords);
 // The create-new-file part alone: the missing templates and icons of these records.
 void seedCreateNewFileTemplates(const platform::Array& createNewFileRecords);
-
-// The resource names of the built-in "others" icons.
-const std::vector<std::string>& othersMenuItemIconNames();
 
 }  // namespace menuvia

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/session.h"
 #include "platform/ui/menu.h"
 #include "platform/value.h"
+#include "rules/built_in_actions.h"
 #include "rules/rule_lists.h"
 
 namespace {
@@ -24,29 +26,16 @@ namespace {
 constexpr int kRecords = 50;
 constexpr int kSelected = 100;
 
-const char* const kOthersActions[] = {"Cut",
-                                      "Convert to webp format image",
-                                      "Convert to jpg format image",
-                                      "Convert to png format image",
-                                      "Compressed to 7z By Crateon",
-                                      "Compressed to zip By Crateon",
-                                      "Decompress to the current folder By Crateon",
-                                      "Copy Path",
-                                      "Image to Icons for mac",
-                                      "Image to Icns for mac",
-                                      "Image to Icons for iOS",
-                                      "Nohidden Selected Files",
-                                      "Hidden Selected Files",
-                                      "Delete directly",
-                                      "Grant write permission to selected files",
-                                      "Send Shortcut to Desktop",
-                                      "Copy File(Folder) Name",
-                                      "Create Folder by File Name",
-                                      "AirDrop",
-                                      "Open in Terminal",
-                                      "File Information",
-                                      "Add to common path",
-                                      "Hidden All Files in Path"};
+// The application's own commands, in the order of its table of actions.
+std::vector<std::string> builtInCommands() {
+    std::vector<std::string> names;
+    for (const menuvia::BuiltInAction& action : menuvia::kBuiltInActions) {
+        if (action.kind == menuvia::BuiltInAction::Kind::Command) {
+            names.emplace_back(action.name);
+        }
+    }
+    return names;
+}
 
 // A private home and stores, the built bundle as the main bundle, and the lists published.
 class MenuSession {
@@ -86,15 +75,18 @@ class MenuSession {
     static void publish() {
         platform::Defaults& group = platform::Defaults::suite(menuvia::kGroupSuite);
         platform::Array folders, icons, others, newFiles;
+        const std::vector<std::string> commands = builtInCommands();
         for (int i = 0; i < kRecords; ++i) {
             const std::string n = std::to_string(i);
             folders.push_back(platform::Dictionary{{"realPath", "~/Folder " + n},
                                                    {"displayName", i % 2 ? "" : "Folder " + n}});
             icons.push_back(platform::Dictionary{
                 {"displayName", "Icon " + n}, {"icon", platform::Data(64, 0x2a)}, {"modified", 1}});
-            const char* action = kOthersActions[i % std::size(kOthersActions)];
-            others.push_back(platform::Dictionary{{"Action", i < 23 ? action : "Open in App " + n},
-                                                  {"displayName", action}});
+            // The commands first, then added applications up to the count.
+            const std::string action = static_cast<std::size_t>(i) < commands.size()
+                                           ? commands[static_cast<std::size_t>(i)]
+                                           : "Open in App " + n;
+            others.push_back(platform::Dictionary{{"Action", action}, {"displayName", action}});
             newFiles.push_back(platform::Dictionary{
                 {"displayName", "File " + n}, {"extension", "ext" + n}, {"enableMainMenu", i % 2}});
         }

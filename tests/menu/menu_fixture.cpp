@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/locations.h"
 #include "platform/ui/menu.h"
+#include "rules/built_in_actions.h"
 #include "rules/rule_lists.h"
 #include "tests/support/temp_session.h"
 
@@ -72,37 +73,14 @@ platform::Value MenuTest::customIconRule(const std::string& name) {
 
 platform::Array MenuTest::everyOthersRule() {
     platform::Array rules;
-    for (const char* action : {"Cut",
-                               "Pin\u3001Annotation by Glimpsa",
-                               "Convert to webp format image",
-                               "Convert to jpg format image",
-                               "Convert to png format image",
-                               "Compressed to 7z By Crateon",
-                               "Compressed to zip By Crateon",
-                               "Decompress to the current folder By Crateon",
-                               "Copy Path",
-                               "Image to Icons for mac",
-                               "Image to Icns for mac",
-                               "Image to Icons for iOS",
-                               "Nohidden Selected Files",
-                               "Hidden Selected Files",
-                               "Delete directly",
-                               "Grant write permission to selected files",
-                               "Send Shortcut to Desktop",
-                               "Copy File(Folder) Name",
-                               "Create Folder by File Name",
-                               "AirDrop",
-                               "Open in Terminal",
-                               "Open in iTerm2",
-                               "Open in VSCode",
-                               "File Information",
-                               "Add to common path",
-                               "Nohidden All Files in Path",
-                               "Hidden All Files in Path",
-                               "Visible:Invisible Hidden Files",
-                               "Screenshots by Glimpsa",
-                               "Change to QR Code"}) {
-        rules.push_back(othersRule(action));
+    bool applicationTaken = false;
+    for (const BuiltInAction& action : kBuiltInActions) {
+        const bool application = action.kind == BuiltInAction::Kind::OpenInApplication;
+        if (action.kind == BuiltInAction::Kind::Icon || (application && applicationTaken)) {
+            continue;
+        }
+        applicationTaken = applicationTaken || application;
+        rules.push_back(othersRule(std::string(action.name)));
     }
     return rules;
 }

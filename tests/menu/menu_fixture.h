@@ -35,7 +35,8 @@ class MenuTest : public AppTest {
     static platform::Value newFileRule(const std::string& name, const std::string& extension,
                                        bool mainMenu);
     static platform::Value customIconRule(const std::string& name);
-    // One record for every "Action" that makes a menu entry, plus "Open in VSCode".
+    // One record for each of the application's commands, in the order of its table of actions,
+    // with the first "Open in ..." application (VSCode) where the applications stand.
     static platform::Array everyOthersRule();
 
     // A file (or folder) in the home; its path.

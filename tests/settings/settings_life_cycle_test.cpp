@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/constants.h"
@@ -67,9 +68,62 @@ TEST_F(SettingsLifeCycle, SeedsTheTemplateFoldersFromTheResources) {
     EXPECT_FALSE(fs::exists(folder + "/.png"));
     EXPECT_FALSE(fs::exists(folder + "/My Notes.txt"));
     EXPECT_FALSE(fs::exists(folder + "/Other Format."));
-    for (const auto& name : othersMenuItemIconNames()) {
+    const char* const othersIcons[] = {"File Information",
+                                       "Send Shortcut to Desktop",
+                                       "Copy File(Folder) Name",
+                                       "Create Folder by File Name",
+                                       "AirDrop",
+                                       "Hidden Selected Files",
+                                       "Hidden All Files in Path",
+                                       "Nohidden Selected Files",
+                                       "Visible:Invisible Hidden Files",
+                                       "Nohidden All Files in Path",
+                                       "Grant write permission to selected files",
+                                       "Open in iTerm2",
+                                       "Delete directly",
+                                       "Open in Terminal",
+                                       "Paste",
+                                       "Copy Path",
+                                       "Cut",
+                                       "Image to Icons for mac",
+                                       "Image to Icns for mac",
+                                       "Image to Icons for iOS",
+                                       "Open in VSCode",
+                                       "Open in IDEA",
+                                       "Open in Sublime Text",
+                                       "Open in Sublime Merge",
+                                       "Open in Warp",
+                                       "Open in Fleet",
+                                       "Open in MarkText",
+                                       "Open in Obsidian",
+                                       "Open in Tabby",
+                                       "Open in Visual Studio",
+                                       "Finder",
+                                       "Open in Emacs",
+                                       "Open in CLion",
+                                       "Open in CotEditor",
+                                       "Open in HBuilderX",
+                                       "Open in Hyper",
+                                       "Open in PhpStorm",
+                                       "Open in PyCharm",
+                                       "Open in Typora",
+                                       "Open in WebStorm",
+                                       "Add to common path",
+                                       "Convert to jpg format image",
+                                       "Convert to png format image",
+                                       "Convert to webp format image",
+                                       "Open in Android Studio",
+                                       "Open in AppCode",
+                                       "Open in DataGrip",
+                                       "Open in GoLand",
+                                       "Open in Rider",
+                                       "Open in RubyMine"};
+    for (const char* name : othersIcons) {
         EXPECT_TRUE(fs::exists(othersIconFolder() + "/" + name + ".png")) << name;
     }
+    // Only those: the commands whose menu entries show a companion's logo ship no icon.
+    EXPECT_EQ(std::distance(fs::directory_iterator(othersIconFolder()), fs::directory_iterator()),
+              std::ssize(othersIcons));
     for (const char* name :
          {"createNewFile", "copyFilesTo", "moveFilesTo", "commonPath", "customIcon"}) {
         EXPECT_TRUE(fs::exists(functionIconFolder() + "/" + name + ".png")) << name;
