@@ -7,11 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -37,7 +35,6 @@ using testing::eventually;
 using testing::kProcessTimeout;
 using testing::kServiceIdentifier;
 
-constexpr std::chrono::milliseconds kSettleTime{700};
 constexpr unsigned kToEveryone = platform::DeliverImmediately | platform::PostToAllSessions;
 
 class ServiceProcessTest : public testing::AppProcessTest {
@@ -61,6 +58,36 @@ class ServiceProcessTest : public testing::AppProcessTest {
             count += line.program == "MenuviaService" && line.pid == pid ? 1 : 0;
         }
         return count;
+    }
+
+    // A request as the Services post it; board names the pasteboard (none when nullptr).
+    static platform::Value request(const char* port, const char* message,
+                                   const std::string* board) {
+        using namespace platform::sim::services;
+        platform::Value info;
+        info.set(kSessionKey, sessionName());
+        info.set(kPortKey, port);
+        info.set(kMessageKey, message);
+        if (board != nullptr) {
+            info.set(kPasteboardKey, *board);
+        }
+        info.set(kRequestKey, "r");
+        info.set(kReplyToKey, static_cast<std::int64_t>(::getpid()));
+        return info;
+    }
+
+    // Posts a request to a port the program lacks and waits for its line in the log: this process
+    // posts in order and the program handles in order, so all posted before has been handled.
+    bool roundTrip(int pid) {
+        static int count = 0;
+        const std::string port = "RoundTrip" + std::to_string(++count);
+        const std::string board = "round-trip-board";
+        if (!platform::DistributedNotificationCenter::shared().postToProcess(
+                pid, platform::sim::services::kPerformMessage, platform::sim::services::kObject,
+                request(port.c_str(), "translatebyGoogle", &board))) {
+            return false;
+        }
+        return waitForLog("MenuviaService", "at port " + port, pid);
     }
 
     std::unique_ptr<ChildProcess> child_;
@@ -99,9 +126,10 @@ TEST_F(ServiceProcessTest, BothPlugInNamesStartOneProgram) {
     const int first = waitForOneService();
     ASSERT_NE(first, 0);
     ASSERT_TRUE(waitForLog("MenuviaService", "running", first));
+    // A launch decides under the session's lock, and a program it starts is a running
+    // application when the launch returns.
     ASSERT_TRUE(workspace.launchApplication(serviceBundle("MenuviaService.service")));
     ASSERT_TRUE(workspace.launchApplication(serviceBundle("MenuviaService Pro.service")));
-    std::this_thread::sleep_for(kSettleTime);
     EXPECT_EQ(runningPids(kServiceIdentifier), std::vector<int>{first});
 
     // Started by hand while it runs, the program leaves at once.
@@ -123,7 +151,7 @@ TEST_F(ServiceProcessTest, OnlyExitServiceEndsItWithStatusZero) {
          {"exitservice", "ExitService ", "ExitServiceNow", "TellMenuviaToQuit"}) {
         center.post(other, {}, {}, kToEveryone);
     }
-    std::this_thread::sleep_for(kSettleTime);
+    ASSERT_TRUE(roundTrip(pid));
     ASSERT_TRUE(processAlive(pid));
 
     center.post("ExitService", "any object", {}, kToEveryone);
@@ -193,19 +221,6 @@ TEST_F(ServiceProcessTest, RequestsItCannotServeAreLoggedAndChangeNothing) {
     std::filesystem::create_directories(folder);
     std::ofstream(platform::sim::pasteboardFile(folder, broken)) << "not a property list";
 
-    using namespace platform::sim::services;
-    const auto request = [](const char* port, const char* message, const std::string* board) {
-        platform::Value info;
-        info.set(kSessionKey, sessionName());
-        info.set(kPortKey, port);
-        info.set(kMessageKey, message);
-        if (board != nullptr) {
-            info.set(kPasteboardKey, *board);
-        }
-        info.set(kRequestKey, "r");
-        info.set(kReplyToKey, static_cast<std::int64_t>(::getpid()));
-        return info;
-    };
     const std::string empty;
     struct Case {
         platform::Value info;
@@ -223,12 +238,12 @@ TEST_F(ServiceProcessTest, RequestsItCannotServeAreLoggedAndChangeNothing) {
     auto& center = platform::DistributedNotificationCenter::shared();
     for (const auto& c : cases) {
         const auto before = serviceLogLines(pid);
-        ASSERT_TRUE(center.postToProcess(pid, kPerformMessage, kObject, c.info)) << c.what;
-        EXPECT_TRUE(eventually([&] { return serviceLogLines(pid) > before; },
-                               std::chrono::milliseconds(5000)))
+        ASSERT_TRUE(center.postToProcess(pid, platform::sim::services::kPerformMessage,
+                                         platform::sim::services::kObject, c.info))
             << c.what;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(serviceLogLines(pid), before + 1) << c.what;
+        // The round trip's own line follows whatever the request made.
+        ASSERT_TRUE(roundTrip(pid)) << c.what;
+        EXPECT_EQ(serviceLogLines(pid), before + 2) << c.what;
     }
     EXPECT_TRUE(processAlive(pid));
     EXPECT_TRUE(platform::desktop::openedItems().empty());
