@@ -149,7 +149,12 @@ TEST_F(IntakeProcessTest, ASecondInstanceMakesTheRunningOneQuit) {
     ASSERT_EQ(secondPid, second->pid());
     first->finish(kProcessTimeout);
     EXPECT_EQ(first->exitStatus(), 0);
-    std::this_thread::sleep_for(kSettleTime);
+    // The new instance's notice went out before the first one quit on it; a notice posted now
+    // reaches the new instance after it, and its answer shows that one was handled.
+    platform::DistributedNotificationCenter::shared().post("tellMenuviaProToDoFromExtension",
+                                                           "cn.orvane.Menuvia.group", {},
+                                                           platform::DeliverImmediately);
+    ASSERT_TRUE(waitForLog("MenuviaPro", "already taken", secondPid));
     EXPECT_TRUE(processAlive(secondPid)) << "its own notice does not end the new instance";
 }
 
