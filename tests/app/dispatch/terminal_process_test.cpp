@@ -132,13 +132,8 @@ TEST_P(TerminalTipTest, TheTypedButtonAndBoxOfTheSheetDecide) {
         return std::find(opened.begin(), opened.end(), kTipPage) != opened.end();
     };
     const auto suppressed = [] { return standardValue(kTipSuppressionKey).boolValue(); };
-    if (answer.pageOpened) {
-        EXPECT_TRUE(eventually(pageOpened));
-    }
-    if (answer.suppressed) {
-        EXPECT_TRUE(eventually(suppressed));
-    }
-    std::this_thread::sleep_for(kSettleTime);
+    // The settings window is printed again once the sheet's completion has run.
+    ASSERT_TRUE(readUntil("[window]")) << output();
     EXPECT_EQ(pageOpened(), answer.pageOpened);
     EXPECT_EQ(suppressed(), answer.suppressed);
     EXPECT_EQ(finish(), 0) << output();
