@@ -39,11 +39,20 @@ TEST_F(LifeCycleProcessTest, TheFirstStartLaunchesTheServicesProgramAndQuittingE
     EXPECT_TRUE(eventually([service] { return !processAlive(service); }));
     EXPECT_TRUE(findLog("MenuviaService", "told to exit", service).has_value());
 
-    // Later starts leave the services program to the settings window.
-    auto again = startMenuviaPro();
-    ASSERT_NE(waitUntilListening(again->pid()), 0);
-    std::this_thread::sleep_for(kSettleTime);
+    // Later starts leave the services program to the settings window. The start's work ends
+    // before the program quits from its (empty) answer script; a services program it launched
+    // would be a running application from then on and would say it runs before it ended.
+    ASSERT_TRUE(eventually([] { return runningPids(kServiceIdentifier).empty(); }));
+    setStandardValue("NotNeedRemindForTipAboutPopupMenuvia", true);
+    const auto answers = session_.writeFile("answers.txt", "# nothing is asked\n").string();
+    auto again = startMenuviaPro({"--answers", answers, "--quit-when-done"});
+    again->finish(kProcessTimeout);
+    EXPECT_EQ(again->exitStatus(), 0);
+    EXPECT_TRUE(findLog("MenuviaPro", "listening for requests", again->pid()).has_value());
     EXPECT_TRUE(runningPids(kServiceIdentifier).empty());
+    for (const auto& line : logLines()) {
+        EXPECT_FALSE(line.program == "MenuviaService" && line.pid != service) << line.message;
+    }
 }
 
 TEST_F(LifeCycleProcessTest, SleepRelaunchesTheApplicationAndLeavesTheServicesProgramRunning) {
