@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
-#include <thread>
 
 #include "app/constants.h"
 #include "platform/defaults.h"
@@ -56,7 +55,7 @@ window -> tab "General"; switch ")") + kTextServices +
                                            R"("; switch ")" + kTextServices + R"("; switch ")" +
                                            kTextServices + R"("
 )");
-    auto application = startMenuviaPro({"--answers", script});
+    auto application = startMenuviaPro({"--answers", script, "--quit-when-done"});
     ASSERT_NE(waitUntilListening(), 0);
 
     ASSERT_TRUE(eventually([] {
@@ -74,13 +73,23 @@ window -> tab "General"; switch ")") + kTextServices +
         return published.size() == 5 && published[0]["displayName"] == platform::Value("Work");
     }));
 
-    // On, off, on: the second start of the services program finds the first one running.
-    EXPECT_TRUE(eventually([] { return standardValue("enableTextService").boolValue(); }));
-    EXPECT_TRUE(eventually([] { return runningPids(kServiceIdentifier).size() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(runningPids(kServiceIdentifier).size(), 1u);
-    EXPECT_FALSE(findLog("MenuviaPro", "answer script").has_value())
-        << findLog("MenuviaPro", "answer script")->message;
+    // On, off, on: the second start of the services program finds the first one running. The
+    // program quits once the script and the work it started are done. Each services program it
+    // launched is a running application from its launch until it ends, and logs before it ends,
+    // so the two together name every one.
+    application->finish(testing::kProcessTimeout);
+    EXPECT_EQ(application->exitStatus(), 0) << logText();
+    EXPECT_TRUE(standardValue("enableTextService").boolValue());
+    const auto running = runningPids(kServiceIdentifier);
+    std::set<int> started(running.begin(), running.end());
+    for (const auto& line : logLines()) {
+        if (line.program == "MenuviaService") {
+            started.insert(line.pid);
+        }
+    }
+    EXPECT_EQ(started.size(), 1u) << logText();
+    EXPECT_FALSE(findLog("MenuviaPro", "answer script:").has_value())
+        << findLog("MenuviaPro", "answer script:")->message;
 }
 
 }  // namespace
