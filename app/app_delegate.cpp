@@ -3,10 +3,11 @@
 #include <chrono>
 
 #include "app/access/grant_keeper.h"
-#include "app/constants.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/sound.h"
+#include "rules/app_group.h"
+#include "rules/rule_store.h"
 
 namespace menuvia {
 namespace {
@@ -40,8 +41,7 @@ void play(const std::unique_ptr<platform::SoundPlayer>& player) {
 }  // namespace
 
 AppDelegate::AppDelegate()
-    : groupDefaults(platform::Defaults::suite(kGroupSuite)),
-      standardDefaults(platform::Defaults::standard()) {
+    : groupDefaults(groupStore()), standardDefaults(platform::Defaults::standard()) {
     if (!groupDefaults.contains("installTime")) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         groupDefaults.set("installTime",
@@ -53,11 +53,11 @@ AppDelegate::AppDelegate()
     deleteSoundPlayer_ = makeSoundPlayer("empty trash");
     sharedGrantKeeper =
         GrantKeeper::fileAccessWithMessage(platform::localizedString(kAuthorizationMessage));
-    copyFilesToList = standardDefaults.array("arrOfCopyFilesTo");
-    commonPathList = standardDefaults.array("arrOfCommonPath");
-    createNewFileList = standardDefaults.array("arrOfCreateNewFile");
-    customIconList = standardDefaults.array("arrOfCustomIcon");
-    othersList = standardDefaults.array("arrOfOthers");
+    copyFilesToList = storedWorkingList(standardDefaults, RuleKind::CopyFilesTo);
+    commonPathList = storedWorkingList(standardDefaults, RuleKind::CommonPath);
+    createNewFileList = storedWorkingList(standardDefaults, RuleKind::CreateNewFile);
+    customIconList = storedWorkingList(standardDefaults, RuleKind::CustomIcon);
+    othersList = storedWorkingList(standardDefaults, RuleKind::Others);
 }
 
 AppDelegate::~AppDelegate() = default;

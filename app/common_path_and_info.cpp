@@ -12,7 +12,6 @@
 #include "app/access/grant_keeper.h"
 #include "app/action_dictionary.h"
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/digest.h"
@@ -26,6 +25,7 @@
 #include "rules/home_relative_path.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_records.h"
+#include "rules/rule_store.h"
 
 namespace menuvia {
 namespace {
@@ -126,12 +126,11 @@ void AppDelegate::addToCommonPath(const ActionDictionary& action) {
         const std::string name = askForDirectoryName(homeRelative);
         commonPathList.push_back(CommonPathRule::make(homeRelative, name));
     }
-    standardDefaults.set(kCommonPathListKey, platform::Value(commonPathList));
-    standardDefaults.synchronize();
+    storeWorkingList(standardDefaults, RuleKind::CommonPath, commonPathList, Synchronize::Yes);
     platform::NotificationCenter::shared().post(kReloadDataCommonPathTableViewNotification);
-    auto& group = platform::Defaults::suite(kGroupSuite);
-    group.set(kCommonPathListKey, platform::Value(commonPathList));
-    group.synchronize();
+    // The common-path table has no check box and every record it adds is enabled, so the
+    // working list is published whole.
+    storePublishedList(RuleKind::CommonPath, commonPathList);
 }
 
 void AppDelegate::getFileInformation(const ActionDictionary& action) {

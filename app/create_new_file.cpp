@@ -10,7 +10,6 @@
 #include "app/access/grant_keeper.h"
 #include "app/action_dictionary.h"
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "app/util/paths.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
@@ -22,15 +21,16 @@
 #include "platform/ui/pop_up_button.h"
 #include "platform/ui/text_view.h"
 #include "platform/workspace.h"
+#include "rules/app_group.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_records.h"
+#include "rules/rule_store.h"
 
 namespace menuvia {
 namespace {
 
 namespace ui = platform::ui;
 
-constexpr const char* kTemplateFolder = "Templates/CreateNewFile";
 constexpr double kFormatPopUpWidth = 225;
 
 // The template file named by a record's display name and an extension, in the template folder.
@@ -53,7 +53,7 @@ std::optional<std::string> templatePath(const std::string& displayName,
                              container.error().localizedDescription());
         return std::nullopt;
     }
-    const std::string folder = *container + "/" + kTemplateFolder;
+    const std::string folder = *container + "/" + kCreateNewFileFolder;
     std::string path = platform::path::appendingComponent(folder, fileName);
     if (platform::path::deletingLastComponent(platform::path::standardized(path)) !=
         platform::path::standardized(folder)) {
@@ -220,7 +220,7 @@ void AppDelegate::createNewFile(const ActionDictionary& action) {
         return;
     }
     const bool soundTips = standardDefaults.boolean("soundTipsOfNewFile");
-    const platform::Array list = standardDefaults.array(kCreateNewFileListKey);
+    const platform::Array list = storedWorkingList(standardDefaults, RuleKind::CreateNewFile);
     const auto tag = readInteger(action, "Tag");
     const platform::Value* chosen = tag ? enabledRecordAt(list, *tag) : nullptr;
     if (tag && chosen == nullptr) {

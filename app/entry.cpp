@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "app/main_interface.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/url.h"
 #include "platform/workspace.h"
+#include "rules/app_group.h"
 #include "settings/settings_window.h"
 
 namespace menuvia {
@@ -76,7 +76,7 @@ void seedDefaults(const platform::Value& preferences, platform::Defaults& group,
 int applicationMain(const std::vector<std::string>& documents) {
     auto& standard = platform::Defaults::standard();
     setDefaultPreferences(loadDefaultPreferences());
-    auto& group = platform::Defaults::suite(kGroupSuite);
+    auto& group = groupStore();
     seedDefaults(defaultPreferences(), group, standard);
     standard.synchronize();
     standard.set("willPopupMenu", false);

@@ -29,6 +29,7 @@
 #include "platform/workspace.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_records.h"
+#include "rules/rule_store.h"
 
 namespace menuvia {
 namespace {
@@ -83,7 +84,7 @@ bool isImageFile(const std::string& path) {
 
 void AppDelegate::customIcon(const ActionDictionary& action) {
     const auto tag = readInteger(action, "Tag");
-    const platform::Array list = standardDefaults.array(kCustomIconListKey);
+    const platform::Array list = storedWorkingList(standardDefaults, RuleKind::CustomIcon);
     const auto paths = readFileUrlList(action, "SelectedFilesUrl");
     if (!paths) {
         return;

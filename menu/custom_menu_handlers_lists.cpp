@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/log.h"
 #include "platform/path.h"
+#include "rules/rule_lists.h"
 
 namespace menuvia {
 namespace {
@@ -35,7 +36,7 @@ void sendFilesTo(const char* name, const platform::ui::UiObject& sender) {
 // The application an open-in item names: its Others record's "Action" after "Open in ".
 std::optional<std::string> openInApplication(const platform::ui::UiObject& sender,
                                              std::string_view handler) {
-    const auto others = menu_handlers::groupDefaults().object("arrOfOthers");
+    const auto others = menu_handlers::groupDefaults().object(kOthersListKey);
     auto rule = menu_handlers::textOfRecordAtTag(others, sender.tag(), "Action", handler);
     if (!rule) {
         return std::nullopt;
@@ -77,7 +78,7 @@ void CustomMenu::moveFilesTo(platform::ui::UiObject& sender) {
 }
 
 void CustomMenu::openCommonPath(platform::ui::UiObject& sender) {
-    const auto list = menu_handlers::groupDefaults().object("arrOfCommonPath");
+    const auto list = menu_handlers::groupDefaults().object(kCommonPathListKey);
     if (const auto path =
             menu_handlers::textOfRecordAtTag(list, sender.tag(), "realPath", "openCommonPath")) {
         auto action = menu_handlers::actionNamed("openCommonPath");

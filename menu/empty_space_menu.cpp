@@ -1,7 +1,6 @@
 // The menu over empty space in a Finder window or on the desktop: new files from templates,
 // the favourite folders of "Common Path", and the Others entries that act on the folder.
 
-#include "app/constants.h"
 #include "app/global/global.h"
 #include "menu/custom_menu.h"
 #include "menu/menu_records.h"
@@ -10,15 +9,15 @@
 #include "platform/defaults.h"
 #include "platform/folders.h"
 #include "platform/ui/menu.h"
+#include "rules/app_group.h"
 #include "rules/rule_lists.h"
+#include "rules/rule_store.h"
 
 namespace menuvia {
 namespace {
 
 using platform::ui::Menu;
 using platform::ui::MenuItem;
-
-constexpr const char* kTemplateFolder = "Templates/CreateNewFile";
 
 struct NewFileEntry {
     std::size_t index = 0;
@@ -45,7 +44,7 @@ std::optional<platform::ui::Image> templateIcon(const platform::Value& record) {
     if (!container) {
         return std::nullopt;
     }
-    const std::string folder = *container + "/" + kTemplateFolder;
+    const std::string folder = *container + "/" + kCreateNewFileFolder;
     if (!extension.empty()) {
         if (auto icon = menus::imageFile(folder + "/" + extension + ".png")) {
             return icon;
@@ -83,7 +82,7 @@ MenuItem& addNewFileItem(Menu& menu, const NewFileEntry& entry, bool withIcon) {
 }
 
 void addCreateNewFile(Menu& menu) {
-    const platform::Array list = menus::publishedList(kCreateNewFileListKey);
+    const platform::Array list = publishedList(RuleKind::CreateNewFile);
     if (list.empty()) {
         return;
     }
@@ -117,7 +116,7 @@ void addCreateNewFile(Menu& menu) {
 }
 
 void addCommonPaths(Menu& menu) {
-    const platform::Array list = menus::publishedList(kCommonPathListKey);
+    const platform::Array list = publishedList(RuleKind::CommonPath);
     if (list.empty() || !menus::groupSwitch("enableCommonPath")) {
         return;
     }
@@ -147,13 +146,13 @@ void addCommonPaths(Menu& menu) {
 
 // A cut waits for its paste while the store holds its file-URL list.
 bool cutIsPending() {
-    const platform::Value cut = menus::groupStore().object("filesUrlOfCutting");
+    const platform::Value cut = groupStore().object("filesUrlOfCutting");
     const auto* list = cut.string();
     return list != nullptr && !list->empty();
 }
 
 void addOthers(Menu& menu) {
-    const platform::Array list = menus::publishedList(kOthersListKey);
+    const platform::Array list = publishedList(RuleKind::Others);
     const bool cutPending = !list.empty() && cutIsPending();
     const menus::RecordReader reader(kOthersListKey);
     for (std::size_t i = 0; i < list.size(); ++i) {

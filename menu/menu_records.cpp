@@ -3,7 +3,6 @@
 #include <span>
 
 #include "app/action_dictionary.h"
-#include "app/constants.h"
 #include "app/util/formatting.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
@@ -11,6 +10,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/workspace.h"
+#include "rules/app_group.h"
 #include "rules/home_relative_path.h"
 #include "rules/rule_lists.h"
 
@@ -20,21 +20,6 @@ namespace {
 constexpr platform::ui::Size kMenuIconSize{16, 16};
 
 }  // namespace
-
-platform::Defaults& groupStore() {
-    return platform::Defaults::suite(kGroupSuite);
-}
-
-platform::Array publishedList(std::string_view key) {
-    const platform::Value list = groupStore().object(key);
-    if (const auto* records = list.array()) {
-        return *records;
-    }
-    if (!list.isNull()) {
-        platform::log::warning("the list \"{}\" is not a list; the menu leaves it out", key);
-    }
-    return {};
-}
 
 bool groupSwitch(std::string_view key) {
     return groupStore().boolean(key);

@@ -1,9 +1,9 @@
 #pragma once
 
-// What both menus read from the app-group store, and how they read it: the published rule
-// lists record by record, the record title rule, folder titles and icons. A record or a field
-// of the wrong type is left out with one line in the log; the position of every record in its
-// list still counts, because a menu item's tag is that position.
+// How both menus read what they find in the app-group store: the published rule lists (read
+// through rules/rule_store.h) record by record, the record title rule, folder titles and icons. A
+// record or a field of the wrong type is left out with one line in the log; the position of every
+// record in its list still counts, because a menu item's tag is that position.
 
 #include <optional>
 #include <string>
@@ -12,16 +12,8 @@
 #include "platform/ui/image.h"
 #include "platform/value.h"
 
-namespace platform {
-class Defaults;
-}
-
 namespace menuvia::menus {
 
-// The app-group store, shared with the Finder extension and the settings window.
-platform::Defaults& groupStore();
-// The published list under key; empty when missing, and when not a list (logged).
-platform::Array publishedList(std::string_view key);
 // A switch of the app-group store.
 bool groupSwitch(std::string_view key);
 

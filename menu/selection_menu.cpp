@@ -7,6 +7,7 @@
 #include "platform/bundle.h"
 #include "platform/ui/menu.h"
 #include "rules/rule_lists.h"
+#include "rules/rule_store.h"
 
 namespace menuvia {
 namespace {
@@ -64,7 +65,7 @@ void addSendTo(Menu& menu, const std::vector<Destination>& destinations, const c
 }
 
 void addCustomIcons(Menu& menu) {
-    const platform::Array list = menus::publishedList(kCustomIconListKey);
+    const platform::Array list = publishedList(RuleKind::CustomIcon);
     if (list.empty()) {
         return;
     }
@@ -91,7 +92,7 @@ void addCustomIcons(Menu& menu) {
 }
 
 void addOthers(Menu& menu, const std::vector<std::string>& paths) {
-    const platform::Array list = menus::publishedList(kOthersListKey);
+    const platform::Array list = publishedList(RuleKind::Others);
     if (list.empty()) {
         return;
     }
@@ -107,7 +108,7 @@ void addOthers(Menu& menu, const std::vector<std::string>& paths) {
 }  // namespace
 
 std::shared_ptr<Menu> CustomMenu::getMenuWithSelectedFiles(const std::vector<std::string>& paths) {
-    copyFilesToMenuList = menus::publishedList(kCopyFilesToListKey);
+    copyFilesToMenuList = publishedList(RuleKind::CopyFilesTo);
     auto menu = std::make_shared<Menu>("");
     const bool copies = menus::groupSwitch("enableCopyFilesTo");
     const bool moves = menus::groupSwitch("enableMoveFilesTo");

@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "app/input/accessibility_alert.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/tab_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/workspace.h"
+#include "rules/app_group.h"
 #include "settings/settings_view_controller.h"
 
 namespace menuvia {
@@ -106,7 +106,7 @@ void SettingsViewController::selectTab(std::size_t index) {
 
 void SettingsViewController::MoreApps(platform::ui::UiObject& sender) {
     (void)sender;
-    const std::int64_t installTime = platform::Defaults::suite(kGroupSuite).integer("installTime");
+    const std::int64_t installTime = groupStore().integer("installTime");
     const std::int64_t age = secondsSince1970() - installTime;
     platform::Workspace::shared().openURL(age < kYoungInstallation ? kDeveloperStorePage
                                                                    : kMakerAppsPage);

@@ -18,6 +18,7 @@
 #include "platform/workspace.h"
 #include "rules/home_relative_path.h"
 #include "rules/rule_records.h"
+#include "rules/rule_store.h"
 #include "settings/settings_view_controller.h"
 #include "settings/template_files.h"
 #include "settings/template_folders.h"
@@ -252,7 +253,7 @@ void SettingsViewController::addOpenInApp(platform::ui::UiObject& sender) {
         others.insert(others.begin() + static_cast<std::ptrdiff_t>(openInInsertionIndex(others)),
                       std::move(record));
         writeApplicationIcon(*chosen, action);
-        appDelegate_.standardDefaults.set(kOthersListKey, platform::Value(others));
+        storeWorkingList(appDelegate_.standardDefaults, RuleKind::Others, others, Synchronize::No);
         setOthersToSettings();
         if (othersTableView) {
             othersTableView->reloadData();

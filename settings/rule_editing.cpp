@@ -13,6 +13,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "rules/rule_records.h"
+#include "rules/rule_store.h"
 #include "settings/settings_view_controller.h"
 #include "settings/template_files.h"
 #include "settings/template_folders.h"
@@ -45,11 +46,8 @@ platform::Value* SettingsViewController::recordAt(RuleKind kind, std::int64_t ro
 
 void SettingsViewController::storeReloadPublish(RuleKind kind, bool synchronize) {
     const RuleListParts listParts = parts(kind);
-    auto& standard = appDelegate_.standardDefaults;
-    standard.set(ruleListInfo(kind).key, platform::Value(listParts.workingList));
-    if (synchronize) {
-        standard.synchronize();
-    }
+    storeWorkingList(appDelegate_.standardDefaults, kind, listParts.workingList,
+                     synchronize ? Synchronize::Yes : Synchronize::No);
     if (listParts.tableView != nullptr) {
         listParts.tableView->reloadData();
     }
@@ -180,9 +178,7 @@ void SettingsViewController::remove(RuleKind kind) {
     }
     const platform::Value removed = list[index];
     list.erase(list.begin() + row);
-    auto& standard = appDelegate_.standardDefaults;
-    standard.set(ruleListInfo(kind).key, platform::Value(list));
-    standard.synchronize();
+    storeWorkingList(appDelegate_.standardDefaults, kind, list, Synchronize::Yes);
     table->reloadData();
     if (kind == RuleKind::CreateNewFile) {
         removeTemplateOf(removed, list);
@@ -312,7 +308,7 @@ bool SettingsViewController::acceptDrop(platform::ui::TableView& table,
     platform::Value moved = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(moved));
-    appDelegate_.standardDefaults.set(ruleListInfo(*kind).key, platform::Value(list));
+    storeWorkingList(appDelegate_.standardDefaults, *kind, list, Synchronize::No);
     publish(*kind);
     table.reloadData();
     table.deselectAll();

@@ -3,7 +3,6 @@
 // observers, dragging) and the start 0.01 s later.
 
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "app/entry.h"
 #include "app/util/login_item.h"
 #include "platform/bundle.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/workspace.h"
+#include "rules/app_group.h"
 #include "rules/rule_records.h"
 #include "settings/settings_view_controller.h"
 #include "settings/template_folders.h"
@@ -140,7 +140,7 @@ void SettingsViewController::mirrorSwitches() {
     // A switch changed while the application was not running (by another program, or an
     // older version that wrote only one store) would otherwise stay different until its next
     // change; one copy after the observers exist closes that gap.
-    auto& group = platform::Defaults::suite(kGroupSuite);
+    auto& group = groupStore();
     for (const auto& key : mirroredSwitchKeys()) {
         const bool on = standard.boolean(key);
         if (!group.contains(key) || group.boolean(key) != on) {
@@ -152,7 +152,7 @@ void SettingsViewController::mirrorSwitches() {
 
 void SettingsViewController::observeValueForKeyPath(const std::string& keyPath,
                                                     const platform::Value& newValue) {
-    auto& group = platform::Defaults::suite(kGroupSuite);
+    auto& group = groupStore();
     group.set(keyPath, newValue.boolValue());
     group.synchronize();
 }

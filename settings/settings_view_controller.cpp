@@ -1,15 +1,14 @@
 #include "settings/settings_view_controller.h"
 
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "app/entry.h"
 #include "platform/bundle.h"
-#include "platform/defaults.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "platform/workspace.h"
-#include "rules/rule_records.h"
+#include "rules/publishing.h"
+#include "rules/rule_store.h"
 #include "settings/template_folders.h"
 
 namespace menuvia {
@@ -121,26 +120,11 @@ SettingsViewController::RuleListParts SettingsViewController::parts(RuleKind kin
 }
 
 void SettingsViewController::saveData(const platform::Value& object, const std::string& key) {
-    auto& group = platform::Defaults::suite(kGroupSuite);
-    group.set(key, object);
-    group.synchronize();
+    saveToGroupStore(object, key);
 }
 
 void SettingsViewController::publish(RuleKind kind) {
-    const RuleListInfo& info = ruleListInfo(kind);
-    auto& standard = appDelegate_.standardDefaults;
-    if (info.enableAllKey != nullptr) {
-        standard.set(info.enableAllKey, true);
-    }
-    platform::Array published;
-    for (const auto& record : parts(kind).workingList) {
-        if (isEnabledRecord(record)) {
-            published.push_back(record);
-        } else if (info.enableAllKey != nullptr && standard.boolean(info.enableAllKey)) {
-            standard.set(info.enableAllKey, false);
-        }
-    }
-    saveData(platform::Value(std::move(published)), info.key);
+    publishRuleList(kind, parts(kind).workingList, appDelegate_.standardDefaults);
 }
 
 void SettingsViewController::setCreateNewFileToSettings() {
@@ -160,27 +144,11 @@ void SettingsViewController::setOthersToSettings() {
 }
 
 void SettingsViewController::enableAll(RuleKind kind) {
-    const RuleListInfo& info = ruleListInfo(kind);
-    const bool enable = appDelegate_.standardDefaults.boolean(info.enableAllKey);
     const RuleListParts listParts = parts(kind);
-    platform::Array& list = listParts.workingList;
-    const platform::Array records = list;
-    list.clear();
-    for (platform::Value record : records) {
-        // The Services rows are no menu commands, so the switch over the menu's commands
-        // leaves them on.
-        if (kind == RuleKind::Others && OthersRule(record).isServiceRow()) {
-            record.set("enable", 1);
-        } else {
-            record.set("enable", enable);
-        }
-        list.push_back(std::move(record));
-    }
+    applyEnableAll(kind, listParts.workingList, appDelegate_.standardDefaults);
     if (listParts.tableView != nullptr) {
         listParts.tableView->reloadData();
     }
-    appDelegate_.standardDefaults.set(info.key, platform::Value(list));
-    publish(kind);
 }
 
 void SettingsViewController::enableAllOfCreateNewFilesClick(platform::ui::UiObject& sender) {
@@ -208,12 +176,8 @@ bool SettingsViewController::isOkOfReset() {
 }
 
 void SettingsViewController::resetArray(RuleKind kind) {
-    const char* key = ruleListInfo(kind).key;
-    const auto* factory = defaultPreferences()[key].array();
-    platform::Array& list = parts(kind).workingList;
-    list = factory != nullptr ? *factory : platform::Array();
-    appDelegate_.standardDefaults.set(key, platform::Value(list));
-    appDelegate_.standardDefaults.synchronize();
+    resetToFactory(kind, parts(kind).workingList, appDelegate_.standardDefaults,
+                   defaultPreferences());
 }
 
 void SettingsViewController::reset(RuleKind kind) {

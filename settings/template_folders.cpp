@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "app/constants.h"
 #include "platform/bundle.h"
 #include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/log.h"
+#include "rules/app_group.h"
 #include "rules/built_in_actions.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_records.h"

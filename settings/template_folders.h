@@ -10,12 +10,9 @@
 #include <string_view>
 
 #include "platform/value.h"
+#include "rules/app_group.h"
 
 namespace menuvia {
-
-inline constexpr const char* kCreateNewFileFolder = "Templates/CreateNewFile";
-inline constexpr const char* kFunctionIconFolder = "Templates/FunctionIcon";
-inline constexpr const char* kOthersMenuItemIconFolder = "Templates/OthersMenuItemIcon";
 
 // "<container>/<name>"; empty when the app-group container cannot be had.
 std::string templateFolderPath(const char* folderName);

@@ -2,19 +2,17 @@
 
 #include <span>
 
-#include "app/constants.h"
 #include "app/global/global.h"
 #include "platform/bundle.h"
 #include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "rules/app_group.h"
 
 namespace menuvia {
 namespace {
 
-constexpr const char* kFunctionIconFolder = "Templates/FunctionIcon";
-constexpr const char* kOthersMenuItemIconFolder = "Templates/OthersMenuItemIcon";
 constexpr platform::ui::Size kMenuIconSize{16, 16};
 
 // A name from a rule record names a file inside the icon folder and nothing else.

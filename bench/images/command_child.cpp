@@ -6,13 +6,13 @@
 
 #include "app/access/grant_keeper_persist.h"
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "platform/bookmark.h"
 #include "platform/bundle.h"
 #include "platform/path.h"
 #include "platform/sandbox.h"
 #include "platform/sound.h"
 #include "platform/url.h"
+#include "rules/app_group.h"
 
 namespace menuvia::bench {
 namespace {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/constants.h"
 #include "menu/custom_menu.h"
 #include "platform/defaults.h"
 #include "platform/session.h"
 #include "platform/ui/menu.h"
 #include "platform/value.h"
+#include "rules/app_group.h"
 #include "rules/built_in_actions.h"
 #include "rules/rule_lists.h"
 

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "platform/defaults.h"
 #include "platform/image.h"
 #include "platform/runloop.h"
 #include "platform/system_control.h"
 #include "platform/ui/table_view.h"
 #include "platform/value.h"
+#include "rules/app_group.h"
 #include "rules/rule_lists.h"
 #include "settings/settings_view_controller.h"
 #include "settings/settings_window.h"

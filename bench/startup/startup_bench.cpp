@@ -34,12 +34,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/constants.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
 #include "platform/program.h"
 #include "platform/value.h"
+#include "rules/app_group.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/constants.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/folders.h"
 #include "platform/locations.h"
 #include "platform/ui/menu.h"
+#include "rules/app_group.h"
 #include "rules/built_in_actions.h"
 #include "rules/rule_lists.h"
 #include "tests/support/temp_session.h"

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/constants.h"
 #include "app/input/accessibility_alert.h"
 #include "menu/pop_up_trigger.h"
 #include "platform/defaults.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/tab_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/workspace.h"
+#include "rules/app_group.h"
 #include "tests/settings/settings_window_fixture.h"
 
 namespace menuvia::testing {

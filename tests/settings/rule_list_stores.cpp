@@ -1,8 +1,8 @@
 #include "tests/settings/rule_list_stores.h"
 
 #include "app/app_delegate.h"
-#include "app/constants.h"
 #include "platform/defaults.h"
+#include "rules/app_group.h"
 
 namespace menuvia::testing {
 

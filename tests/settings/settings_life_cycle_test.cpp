@@ -9,7 +9,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/constants.h"
 #include "app/entry.h"
 #include "app/util/login_item.h"
 #include "platform/bundle.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/tab_view.h"
 #include "platform/ui/text_field.h"
+#include "rules/app_group.h"
 #include "settings/template_folders.h"
 #include "tests/settings/settings_window_fixture.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/constants.h"
 #include "app/entry.h"
 #include "platform/defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
+#include "rules/app_group.h"
 #include "tests/app/commands/command_fixture.h"
 #include "tests/settings/rule_list_stores.h"
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "app/constants.h"
 #include "platform/defaults.h"
+#include "rules/app_group.h"
 #include "tests/app/support/app_processes.h"
 
 namespace menuvia {

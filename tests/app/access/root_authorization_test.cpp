@@ -12,6 +12,7 @@
 #include "platform/notify.h"
 #include "platform/runloop.h"
 #include "platform/ui/button.h"
+#include "rules/app_group.h"
 #include "tests/app/support/app_fixture.h"
 #include "tests/app/support/finder_windows.h"
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/action_dictionary.h"
-#include "app/constants.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_field.h"
+#include "rules/app_group.h"
 #include "rules/home_relative_path.h"
 #include "tests/app/commands/command_fixture.h"
 

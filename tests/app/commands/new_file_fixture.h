@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/constants.h"
 #include "platform/folders.h"
 #include "platform/value.h"
+#include "rules/app_group.h"
 #include "tests/app/commands/command_fixture.h"
 
 namespace menuvia::testing {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/constants.h"
 #include "app/input/accessibility_alert.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
 #include "platform/fs.h"
 #include "platform/log.h"
+#include "rules/app_group.h"
 #include "tests/app/commands/command_fixture.h"
 #include "tests/app/send_files/finder_paste_checks.h"
 

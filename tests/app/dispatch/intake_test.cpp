@@ -11,6 +11,7 @@
 #include "platform/notify.h"
 #include "platform/sandbox.h"
 #include "platform/ui/application.h"
+#include "rules/app_group.h"
 #include "tests/app/support/app_fixture.h"
 #include "tests/app/support/finder_windows.h"
 

@@ -22,6 +22,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/status_item.h"
 #include "platform/ui/window.h"
+#include "rules/app_group.h"
 #include "tests/app/support/app_fixture.h"
 #include "tests/app/support/finder_windows.h"
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/constants.h"
 #include "app/entry.h"
 #include "platform/defaults.h"
 #include "platform/sound.h"
 #include "platform/url.h"
+#include "rules/app_group.h"
 #include "tests/app/support/app_fixture.h"
 
 namespace menuvia {

@@ -5,7 +5,6 @@
 
 #include "app/access/grant_keeper.h"
 #include "app/access/grant_keeper_persist.h"
-#include "app/constants.h"
 #include "app/main_interface.h"
 #include "platform/bookmark.h"
 #include "platform/bundle.h"
@@ -13,6 +12,7 @@
 #include "platform/runloop.h"
 #include "platform/sandbox.h"
 #include "platform/ui/application.h"
+#include "rules/app_group.h"
 
 namespace menuvia::testing {
 

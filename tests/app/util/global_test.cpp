@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/constants.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/types.h"
+#include "rules/app_group.h"
 #include "tests/app/util/util_fixture.h"
 
 namespace menuvia {

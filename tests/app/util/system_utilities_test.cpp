@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "app/constants.h"
 #include "app/util/home_folder_icon.h"
 #include "app/util/password_book.h"
 #include "app/util/system_utilities.h"
@@ -23,6 +22,7 @@
 #include "platform/system.h"
 #include "platform/system_control.h"
 #include "platform/workspace.h"
+#include "rules/app_group.h"
 #include "tests/app/util/util_fixture.h"
 
 namespace menuvia {
