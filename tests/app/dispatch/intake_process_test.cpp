@@ -73,12 +73,17 @@ TEST_F(IntakeProcessTest, ARequestLeftWhileItDoesNotRunRunsAtTheNextStartInstead
     arguments.insert(arguments.begin(), "leave");
     ASSERT_EQ(runFinderExtension(arguments), 0);
     ASSERT_TRUE(requestWaits());
-    auto application = startMenuviaPro();
+    // It quits once nothing waits on its run loop any more, the delayed showing of the
+    // preferences window included.
+    const auto answers = session_.writeFile("answers.txt", "# nothing is asked\n").string();
+    auto application = startMenuviaPro({"--answers", answers, "--quit-when-done"});
     const int pid = waitUntilListening();
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(eventually([this] { return documentsShown(); }));
     EXPECT_FALSE(requestWaits());
-    EXPECT_FALSE(showedPreferences(pid));
+    application->finish(kProcessTimeout);
+    EXPECT_EQ(application->exitStatus(), 0);
+    EXPECT_FALSE(findLog("MenuviaPro", "preferences window shown", pid).has_value());
 }
 
 TEST_F(IntakeProcessTest, TheExtensionCanStartItWithoutACommand) {
