@@ -279,7 +279,8 @@ std::shared_ptr<View> SettingsLayout::generalPage() {
     page.place(boundSwitch("Open iTerm2 in a new window", "enableOpenIniTerm2WithWindow"));
     page.place(actionButton("About permissions", c_, "aboutOtherPermissions:"));
     page.place(actionButton("Differences between versions", c_, "differencesBetweenVersions:"));
-    page.place(actionButton("Check for Updates", c_, "checkForUpdate:"));
+    // No update button of its own: the window's one, shown at launch, stands over every tab and
+    // checks; a second one here would share its title and never be the one a click reaches.
     c_.Version = page.place(platform::ui::TextField::label(""));
     c_.logo = std::make_shared<platform::ui::ImageView>(Rect{{700, 10}, {64, 64}});
     page.view()->addSubview(c_.logo);

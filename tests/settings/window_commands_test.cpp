@@ -5,11 +5,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/defaults.h"
 #include "platform/runloop.h"
+#include "platform/ui/button.h"
 #include "platform/ui/script_file_user_agent.h"
 #include "platform/ui/tab_view.h"
 #include "platform/ui/terminal_user_agent.h"
@@ -52,9 +56,62 @@ TEST_F(WindowCommands, TheWindowInWordsShowsTabsTheTableSwitchesAndButtons) {
     const std::string text = ui::describeWindow(window());
     EXPECT_NE(text.find("3 Common Path*"), std::string::npos) << text;
     EXPECT_NE(text.find("table, 3 rows"), std::string::npos) << text;
-    EXPECT_NE(text.find("  1  A | ~/a"), std::string::npos) << text;
+    EXPECT_NE(text.find("  1  * | A | ~/a"), std::string::npos) << text;
     EXPECT_NE(text.find("[Add] [Remove (off)] [Reset]"), std::string::npos) << text;
     EXPECT_NE(text.find("[ ] Show Common Path"), std::string::npos) << text;
+}
+
+// Every row has a cell under every column, an empty one and an icon as a mark, each column as
+// wide as its widest cell: the separators of all rows stand in the same places.
+TEST_F(WindowCommands, TableRowsHaveEveryColumnAndLineUp) {
+    EXPECT_EQ(run("tab Create New File"), "");
+    const std::string text = ui::describeWindow(window());
+    std::istringstream lines(text);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        const bool rowStart = line.compare(0, 2, "  ") == 0 || line.compare(0, 2, " >") == 0;
+        if (line.size() > 5 && rowStart && std::isdigit(static_cast<unsigned char>(line[4])) != 0) {
+            rows.push_back(line);
+        }
+    }
+    const int columns = static_cast<int>(table(RuleKind::CreateNewFile).tableColumns().size());
+    ASSERT_EQ(rows.size(), working(RuleKind::CreateNewFile).size()) << text;
+    const auto separators = [](const std::string& row) {
+        std::vector<std::size_t> at;
+        for (auto found = row.find(" | "); found != std::string::npos;
+             found = row.find(" | ", found + 1)) {
+            at.push_back(found);
+        }
+        return at;
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(separators(row).size(), static_cast<std::size_t>(columns - 1)) << row;
+        EXPECT_EQ(separators(row), separators(rows.front())) << row << "\n" << rows.front();
+    }
+    // The last factory record has no extension: its cell is the empty mark, not left out.
+    const auto& titles = table(RuleKind::CreateNewFile).tableColumns();
+    const auto extension = static_cast<std::size_t>(
+        std::find_if(titles.begin(), titles.end(),
+                     [](const auto& column) { return column.title == "Extension"; }) -
+        titles.begin());
+    ASSERT_LT(extension, titles.size());
+    const auto at = separators(rows.back());
+    const std::string cell = rows.back().substr(at[extension - 1] + 3, 2);
+    EXPECT_EQ(cell, "- ") << rows.back();
+}
+
+// The General tab has one update button, and clicking it by title checks for updates.
+TEST_F(WindowCommands, TheGeneralTabsUpdateButtonIsOneAndAClickChecks) {
+    app().buttonOfCheckUpdater->setHidden(false);  // as the launch does
+    EXPECT_EQ(run("tab General"), "");
+    const std::string text = ui::describeWindow(window());
+    const auto first = text.find("[Check for Updates]");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("[Check for Updates]", first + 1), std::string::npos) << text;
+    user().expectAlert();
+    EXPECT_EQ(run("click Check for Updates"), "");
+    drain();
+    EXPECT_TRUE(platform::Defaults::standard().contains("UpdaterLastCheckTime"));
 }
 
 TEST_F(WindowCommands, EachCommandActsAsAPersonWould) {

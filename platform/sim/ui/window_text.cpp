@@ -5,14 +5,12 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/pop_up_button.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/tab_view.h"
-#include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_commands.h"
+#include "table_text.h"
 #include "window_parts.h"
 
 namespace platform::ui {
@@ -21,49 +19,6 @@ namespace {
 std::string box(const Button& button) {
     std::string shown = button.isOn() ? "[x]" : "[ ]";
     return button.isEnabled() ? shown : shown + "(fixed)";
-}
-
-// One cell as text: a checkbox, a field's text, a pop-up's choice, a button's title; images
-// and empty cells give nothing.
-std::string cellText(View* cell) {
-    if (cell == nullptr) {
-        return {};
-    }
-    for (View* view : cell->descendants()) {
-        if (auto* button = dynamic_cast<Button*>(view)) {
-            return button->keepsState() ? box(*button) : "(" + button->title() + ")";
-        }
-        if (auto* popUp = dynamic_cast<PopUpButton*>(view)) {
-            return "<" + popUp->titleOfSelectedItem() + ">";
-        }
-        if (auto* field = dynamic_cast<TextField*>(view)) {
-            return field->stringValue();
-        }
-    }
-    return {};
-}
-
-std::string tableText(TableView& table) {
-    const int rows = table.numberOfRows();
-    std::string out = "table, " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
-    std::string columns;
-    for (const auto& column : table.tableColumns()) {
-        columns += (columns.empty() ? "" : " | ") + column.title;
-    }
-    out += " (" + columns + "):\n";
-    for (int row = 0; row < rows; ++row) {
-        std::string line;
-        for (int column = 0; column < static_cast<int>(table.tableColumns().size()); ++column) {
-            const std::string text = cellText(table.viewAt(column, row));
-            if (!text.empty()) {
-                line += (line.empty() ? "" : " | ") + text;
-            }
-        }
-        const bool selected = table.selectedRowIndexes().contains(row);
-        out += (selected ? " >" : "  ") + std::string(row + 1 < 10 ? "  " : " ") +
-               std::to_string(row + 1) + "  " + line + "\n";
-    }
-    return out;
 }
 
 }  // namespace
@@ -81,7 +36,7 @@ std::string describeWindow(Window& window) {
         out += "\n";
     }
     if (auto* table = detail::shownTable(window)) {
-        out += tableText(*table);
+        out += detail::tableText(*table);
     }
     std::string switches;
     std::string buttons;
