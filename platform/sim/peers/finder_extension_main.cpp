@@ -78,6 +78,22 @@ bool buildAction(const Request& request, platform::Value& action) {
     return true;
 }
 
+// Without --application the installed MenuviaPro is launched; a session where none is installed
+// (a fresh home, a build never copied into Applications) would only get "cannot launch".
+bool canLaunch(const Request& request) {
+    if (request.mode != "launch" || !request.application.empty() ||
+        !platform::Workspace::shared()
+             .applicationPathsForBundleIdentifier(kApplicationIdentifier)
+             .empty()) {
+        return true;
+    }
+    platform::log::error(
+        "MenuviaPro is not installed in this session's Applications folders: pass "
+        "--application BUNDLE, the path of MenuviaPro.app (build/release/MenuviaPro.app in a "
+        "build tree)");
+    return false;
+}
+
 bool launchApplication(const std::string& bundle) {
     auto& workspace = platform::Workspace::shared();
     if (bundle.empty()) {
@@ -104,6 +120,9 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error);
+    }
+    if (!canLaunch(request)) {
+        return 1;
     }
     platform::Value action;
     try {

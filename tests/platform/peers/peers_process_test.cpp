@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,19 @@ TEST_F(PeersProcessTest, CrateonTakesTheRequestsOfItsSuiteAtLaunchAndWhenTold) {
     const auto told = waitForRecord("Crateon", 2);
     EXPECT_EQ(told["event"], platform::Value("DecompressFromFinderSync"));
     EXPECT_EQ(told["request"], decompress);
+}
+
+// Without an installed application the launch says how to name one and leaves no request
+// behind for a later start.
+TEST_F(PeersProcessTest, FinderExtensionLaunchWithoutAnInstalledApplicationAsksForOne) {
+    EXPECT_EQ(runFinderExtension({"launch", "--set", "Action=copyPath"}), 1);
+    const auto lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const testing::LogLine& line) {
+        return line.program == "finder-extension" &&
+               line.message.find("pass --application") != std::string::npos;
+    }));
+    EXPECT_FALSE(platform::Defaults::suite("Q7RX2MZP9K.group.cn.orvane.Menuvia")
+                     .contains("DicOfActionFromExtension"));
 }
 
 TEST_F(PeersProcessTest, GlimpsaTakesScreenshotsAndPinsTheImagesOnTheDragPasteboard) {
