@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -94,6 +95,9 @@ class RunLoop {
     bool isCurrentThreadMain() const;
     // Whether one-shot work waits: posted or delayed blocks, timers that do not repeat.
     bool hasPendingWork() const;
+    // How long until the first such one-shot work is due (zero when it is due now); nullopt
+    // when none waits.
+    std::optional<Seconds> nextOneShotWorkIn() const;
 
     // Called from inside the loop every time it turns, before blocks run. Returns a handle
     // for removal.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runloop.h"
 #include "platform/ui/user_agent.h"
 
 namespace platform::ui {
@@ -46,7 +47,9 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     TerminalUserAgent(int inputFd, std::ostream& out);
     void startReading();
     void handleInput();
+    // Prints the prompt in front once the program has settled (see kSettleTime), or at once.
     void showCurrent();
+    void showCurrentNow();
     void answerLine(Prompt& prompt, const std::string& line);
     void answerAlertLine(Alert& alert, const std::string& line);
     void answerPanelLine(SavePanel& panel, const std::string& line);
@@ -55,6 +58,8 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     // A line typed while no prompt waits: a command for the window in front.
     void answerWindowLine(const std::string& line);
     bool hasWindowAtHand() const;
+    // Prints the window (after the problem a command met, if any) when it changed or always.
+    void sayWindow(Window& window, const std::string& problem, bool always);
     // Prints the window once the run loop turns (after a closed prompt's completion ran).
     void showWindowLater();
     void cancelEverything(const std::string& why);
@@ -67,8 +72,13 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     std::shared_ptr<Input> input_;
     std::vector<Prompt*> questions_;  // the current one first
     const Prompt* shownQuestion_ = nullptr;
+    const Prompt* settling_ = nullptr;  // in front, waiting to be printed
+    Seconds settlingSince_{0};
+    bool settleCheckPending_ = false;
     std::vector<std::string> selection_;  // paths gathered for a multiple selection
     bool quitting_ = false;
+    std::string shownWindowText_;     // the window as last printed
+    bool windowPrintedLast_ = false;  // nothing was printed after it
 };
 
 }  // namespace platform::ui

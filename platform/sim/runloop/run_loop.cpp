@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -247,6 +248,15 @@ void RunLoop::drain() {
 bool RunLoop::hasPendingWork() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->work.hasOneShotWork();
+}
+
+std::optional<Seconds> RunLoop::nextOneShotWorkIn() const {
+    std::lock_guard lock(impl_->mutex);
+    const auto due = impl_->work.nextOneShotDue();
+    if (!due) {
+        return std::nullopt;
+    }
+    return std::max(Seconds(0), *due - clock().now());
 }
 
 bool RunLoop::isCurrentThreadMain() const {

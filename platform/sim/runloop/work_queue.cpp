@@ -93,6 +93,15 @@ std::optional<Seconds> WorkQueue::nextDue() const {
     return Seconds(entries_.begin()->first.first);
 }
 
+std::optional<Seconds> WorkQueue::nextOneShotDue() const {
+    for (const auto& [key, entry] : entries_) {
+        if (entry.timer == 0 || !timers_.at(entry.timer).repeats) {
+            return Seconds(key.first);
+        }
+    }
+    return std::nullopt;
+}
+
 void WorkQueue::shift(Seconds delta) {
     std::map<Key, Entry> shifted;
     for (auto& [key, entry] : entries_) {

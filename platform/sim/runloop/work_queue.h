@@ -35,6 +35,8 @@ class WorkQueue {
     std::optional<Block> takeDue(Seconds now, std::uint64_t sequenceLimit);
 
     std::optional<Seconds> nextDue() const;
+    // The due time of the earliest entry other than a repeating timer.
+    std::optional<Seconds> nextOneShotDue() const;
     // Whether anything is pending other than repeating timers.
     bool hasOneShotWork() const { return oneShotCount_ > 0; }
 

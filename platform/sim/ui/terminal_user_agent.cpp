@@ -22,6 +22,9 @@
 namespace platform::ui {
 namespace {
 
+// The longest a prompt waits to be printed for work due soon that may show one before it.
+constexpr Seconds kSettleTime{1.0};
+
 std::string trimmed(const std::string& text) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
@@ -109,6 +112,7 @@ std::shared_ptr<TerminalUserAgent> TerminalUserAgent::create() {
 }
 
 void TerminalUserAgent::say(const std::string& text) {
+    windowPrintedLast_ = false;
     out_ << text << std::flush;
 }
 
@@ -133,6 +137,9 @@ void TerminalUserAgent::promptClosed(const Prompt& prompt) {
     if (shownQuestion_ == &prompt) {
         shownQuestion_ = nullptr;
     }
+    if (settling_ == &prompt) {
+        settling_ = nullptr;
+    }
     if (wasCurrent) {
         selection_.clear();
     }
@@ -146,7 +153,38 @@ void TerminalUserAgent::showCurrent() {
         return;
     }
     Prompt& current = *questions_.front();
+    const Seconds now = platform::clock().now();
+    if (settling_ != &current) {
+        settling_ = &current;
+        settlingSince_ = now;
+    }
+    // Work the program has scheduled for the next moments (a reminder half a second after
+    // start) may show a modal prompt, which is answered before this one; waiting for it, bounded,
+    // prints prompts in the order they are answered.
+    const auto due = RunLoop::main().nextOneShotWorkIn();
+    if (due && now + *due <= settlingSince_ + kSettleTime) {
+        if (!settleCheckPending_) {
+            settleCheckPending_ = true;
+            const std::weak_ptr<TerminalUserAgent> agent = weak_from_this();
+            RunLoop::main().postAfter(*due, [agent] {
+                if (auto self = agent.lock()) {
+                    self->settleCheckPending_ = false;
+                    self->showCurrent();
+                }
+            });
+        }
+        return;
+    }
+    showCurrentNow();
+}
+
+void TerminalUserAgent::showCurrentNow() {
+    if (questions_.empty() || questions_.front() == shownQuestion_) {
+        return;
+    }
+    Prompt& current = *questions_.front();
     shownQuestion_ = &current;
+    settling_ = nullptr;
     selection_.clear();
     say(detail::renderPrompt(current) + detail::renderHint(current));
 }
@@ -236,6 +274,8 @@ void TerminalUserAgent::handleInput() {
         } else if (questions_.empty()) {
             answerWindowLine(text);
         } else {
+            // An answer typed ahead goes to the prompt it answers, printed first.
+            showCurrentNow();
             answerLine(*questions_.front(), text);
             showCurrent();
         }

@@ -14,7 +14,7 @@ bool TerminalUserAgent::hasWindowAtHand() const {
 
 void TerminalUserAgent::windowShown(Window& window) {
     if (questions_.empty()) {
-        say(describeWindow(window) + windowCommandHint());
+        sayWindow(window, "", false);
     }
     startReading();
     handleInput();
@@ -31,8 +31,30 @@ void TerminalUserAgent::answerWindowLine(const std::string& line) {
         return;
     }
     if (Window* shown = frontOrdinaryWindow()) {
-        say((problem.empty() ? "" : problem + "\n") + describeWindow(*shown) + windowCommandHint());
+        const std::string verb = line.substr(0, line.find(' '));
+        if (line.empty()) {
+            say(windowCommandHint());
+        } else {
+            sayWindow(*shown, problem, verb == "show" || verb == "?");
+        }
     }
+}
+
+// A window printed again unchanged only pushes the rows the person reads off the screen: it is
+// printed when it changed or when asked for, else a line says it stays as it was.
+void TerminalUserAgent::sayWindow(Window& window, const std::string& problem, bool always) {
+    const std::string text = describeWindow(window);
+    const std::string said = problem.empty() ? "" : problem + "\n";
+    if (always || text != shownWindowText_) {
+        say(said + text + windowCommandHint());
+        shownWindowText_ = text;
+    } else if (!windowPrintedLast_) {
+        say(said + "\n[window] " + window.title() + " (unchanged; show prints it)\n" +
+            windowCommandHint());
+    } else if (!problem.empty()) {
+        say(said + windowCommandHint());
+    }
+    windowPrintedLast_ = true;
 }
 
 }  // namespace platform::ui
@@ -46,7 +68,7 @@ void TerminalUserAgent::showWindowLater() {
         auto self = agent.lock();
         Window* window = frontOrdinaryWindow();
         if (self && window != nullptr && self->questions_.empty()) {
-            self->say(describeWindow(*window) + windowCommandHint());
+            self->sayWindow(*window, "", false);
         }
     });
 }

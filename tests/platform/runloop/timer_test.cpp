@@ -37,6 +37,22 @@ TEST_F(TimerTest, DrainEndsWithOnlyRepeatingTimersLeft) {
     EXPECT_DOUBLE_EQ(clock_->now().count(), 0);
 }
 
+// How soon one-shot work is due: repeating timers do not count, a block posted now is due now.
+TEST_F(TimerTest, NextOneShotWorkLeavesRepeatingTimersOut) {
+    EXPECT_FALSE(loop().nextOneShotWorkIn().has_value());
+    loop().scheduleTimer(Seconds(0.1), true, stamp());
+    EXPECT_FALSE(loop().nextOneShotWorkIn().has_value());
+    const auto reminder = loop().scheduleTimer(Seconds(0.5), false, stamp());
+    loop().postAfter(Seconds(0.7), stamp());
+    EXPECT_DOUBLE_EQ(loop().nextOneShotWorkIn().value_or(Seconds(-1)).count(), 0.5);
+    clock_->advanceBy(Seconds(0.2));
+    EXPECT_DOUBLE_EQ(loop().nextOneShotWorkIn().value_or(Seconds(-1)).count(), 0.3);
+    loop().cancelTimer(reminder);
+    EXPECT_DOUBLE_EQ(loop().nextOneShotWorkIn().value_or(Seconds(-1)).count(), 0.5);
+    loop().post(stamp());
+    EXPECT_DOUBLE_EQ(loop().nextOneShotWorkIn().value_or(Seconds(-1)).count(), 0);
+}
+
 TEST_F(TimerTest, RepeatingTimerThatFellBehindSkipsMissedFirings) {
     loop().scheduleTimer(Seconds(1), true, stamp());
     clock_->advanceTo(Seconds(3.5));

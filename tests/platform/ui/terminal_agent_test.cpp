@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/terminal_user_agent.h"
+#include "platform/ui/window.h"
 #include "tests/support/temp_session.h"
 
 namespace {
@@ -243,6 +245,85 @@ TEST_F(TerminalAgentTest, TheWindowIsPrintedAgainAfterThePanelsCompletion) {
     ASSERT_NE(panelShown, std::string::npos) << out;
     EXPECT_NE(out.find("[window] after the add", panelShown), std::string::npos) << out;
     EXPECT_EQ(out.find("[window] before the add", panelShown), std::string::npos) << out;
+}
+
+// As at start: one alert is shown at once and a reminder half a second later, in front of it.
+// The reminder is answered first, so it is printed first; the other follows once it is gone.
+TEST_F(TerminalAgentTest, PromptsQueuedTogetherArePrintedInTheOrderTheyAreAnswered) {
+    Alert first;
+    first.setMessageText("the request");
+    first.addButton("OK");
+    first.addButton("Cancel");
+    Alert second;
+    second.setMessageText("the reminder");
+    second.addButton("OK");
+    second.addButton("Cancel");
+    std::optional<ModalResponse> secondAnswer;
+    auto& loop = platform::RunLoop::main();
+    loop.postAfter(platform::Seconds(0.5), [&] { secondAnswer = second.runModal(); });
+    // A person types what the terminal asks, once it asks: Cancel the reminder, OK the request.
+    bool cancelledSecond = false;
+    bool confirmedFirst = false;
+    const auto person = loop.scheduleTimer(platform::Seconds(0.02), true, [&] {
+        const std::string out = printed();
+        if (!cancelledSecond && out.find("[alert] the reminder") != std::string::npos) {
+            cancelledSecond = true;
+            type("2\n");
+        } else if (cancelledSecond && !confirmedFirst &&
+                   out.find("[alert] the request", out.find("[alert] the reminder")) !=
+                       std::string::npos) {
+            confirmedFirst = true;
+            type("1\n");
+        }
+    });
+    EXPECT_EQ(first.runModal(), kAlertFirstButtonReturn) << printed();
+    loop.cancelTimer(person);
+    EXPECT_EQ(secondAnswer, kAlertSecondButtonReturn) << printed();
+    const std::string out = printed();
+    const auto reminder = out.find("[alert] the reminder");
+    ASSERT_NE(reminder, std::string::npos) << out;
+    EXPECT_GT(out.find("[alert] the request"), reminder) << out;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The window is printed again only when it changed or the person asks ("show"); a prompt that
+// left it as it was, or a command that could not be done, does not print it anew.
+TEST_F(TerminalAgentTest, TheWindowIsPrintedAgainOnlyWhenItChanged) {
+    Window window(Rect{0, 0, 400, 300});
+    window.setTitle("kept");
+    window.makeKeyAndOrderFront();
+    const std::string shown = "[window] kept\n";
+    ASSERT_EQ(occurrences(printed(), shown), 1u) << printed();
+
+    Alert alert;
+    alert.setMessageText("Warm reminder");
+    alert.addButton("OK");
+    type("\n");
+    EXPECT_EQ(alert.runModal(), kAlertFirstButtonReturn);
+    type("click Nothing\n");
+    const auto sawAll = [&] {
+        return printed().find("unchanged; show prints it") != std::string::npos &&
+               printed().find("Nothing") != std::string::npos;
+    };
+    platform::RunLoop::main().runUntil(sawAll, platform::Seconds(10));
+    EXPECT_TRUE(sawAll()) << printed();
+    EXPECT_EQ(occurrences(printed(), shown), 1u) << printed();
+
+    type("show\n");
+    platform::RunLoop::main().runUntil([&] { return occurrences(printed(), shown) == 2; },
+                                       platform::Seconds(10));
+    window.setTitle("renamed");
+    window.orderOut();
+    window.makeKeyAndOrderFront();
+    EXPECT_EQ(occurrences(printed(), shown), 2u) << printed();
+    EXPECT_EQ(occurrences(printed(), "[window] renamed\n"), 1u) << printed();
 }
 
 // A program in a pseudo-terminal, as a person starts it.
