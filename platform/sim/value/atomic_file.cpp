@@ -117,6 +117,12 @@ bool writeFileAtomically(const std::filesystem::path& path, const Data& bytes, s
 
 std::optional<Data> readAll(int fd, std::string& failure) {
     Data bytes;
+    // A store runs to tens of megabytes: growing the buffer step by step would copy it again
+    // and again.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    }
     std::uint8_t buffer[65536];
     while (true) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -10,6 +10,7 @@
 #include "platform/sim/value/nesting_check.h"
 #include "platform/sim/value/property_list_codec.h"
 #include "platform/sim/value/utf8.h"
+#include "platform/sim/value/written_xml_reader.h"
 #include "platform/value.h"
 
 namespace platform {
@@ -289,6 +290,16 @@ namespace sim {
 
 std::optional<Value> decodePropertyList(const std::uint8_t* bytes, std::size_t size,
                                         std::string& failure) {
+    if (bytes != nullptr) {
+        if (auto value = readWrittenXmlPropertyList(bytes, size)) {
+            return value;
+        }
+    }
+    return decodeAnyPropertyList(bytes, size, failure);
+}
+
+std::optional<Value> decodeAnyPropertyList(const std::uint8_t* bytes, std::size_t size,
+                                           std::string& failure) {
     if (bytes == nullptr || size == 0) {
         failure = "empty property list";
         return std::nullopt;

@@ -15,4 +15,9 @@ namespace platform::sim {
 std::optional<Value> decodePropertyList(const std::uint8_t* bytes, std::size_t size,
                                         std::string& failure);
 
+// The general reader alone, for every form the library reads: what decodePropertyList falls
+// back on when the bytes are not in the form this platform writes.
+std::optional<Value> decodeAnyPropertyList(const std::uint8_t* bytes, std::size_t size,
+                                           std::string& failure);
+
 }  // namespace platform::sim
