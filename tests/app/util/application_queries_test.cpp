@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/workspace.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/types.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

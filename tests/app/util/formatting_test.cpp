@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/bundle.h"
 #include "platform/workspace.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

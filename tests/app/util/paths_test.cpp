@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/global/global.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

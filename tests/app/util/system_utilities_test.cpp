@@ -23,7 +23,7 @@
 #include "platform/system_control.h"
 #include "platform/workspace.h"
 #include "rules/app_group.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/log.h"
 #include "platform/sandbox.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

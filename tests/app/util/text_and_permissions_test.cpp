@@ -7,7 +7,7 @@
 #include "app/util/permissions.h"
 #include "app/util/text_utilities.h"
 #include "platform/ui/text_style.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/log.h"
 #include "platform/pasteboard.h"
 #include "platform/services.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 #include "tests/support/service_applications.h"
 
 namespace menuvia::testing {

@@ -6,7 +6,7 @@
 
 #include "platform/desktop.h"
 #include "platform/input.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/action_dictionary.h"
 #include "platform/folders.h"
 #include "rules/home_relative_path.h"
 #include "tests/support/temp_session.h"

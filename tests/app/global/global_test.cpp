@@ -11,7 +11,7 @@
 #include "platform/folders.h"
 #include "platform/types.h"
 #include "rules/app_group.h"
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 namespace menuvia {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/app/util/util_fixture.h"
+#include "tests/app/support/util_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
