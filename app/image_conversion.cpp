@@ -15,6 +15,7 @@
 #include "app/action_dictionary.h"
 #include "app/app_delegate.h"
 #include "app/image_category.h"
+#include "app/image_file_io.h"
 #include "app/util/file_types.h"
 #include "app/util/paths.h"
 #include "app/webp_converter.h"
@@ -45,16 +46,40 @@ struct TargetFormat {
     // Bytes a pixel the conversion holds at once where it needs the whole picture (the decoded
     // picture and the encoder's own copy); 0 where rows are streamed.
     int memoryPerPixel = 0;
-    // Where set, what the target makes of the file's bytes directly, a strip of rows at a time
-    // for the formats that allow it: the same file as through the picture, without holding all
-    // of it.
-    std::function<std::optional<platform::Data>(const platform::Data&, std::string& why)>
-        fromBytes{};
+    // PNG or JPEG where the file is read and the result written a piece at a time, a strip of
+    // rows at a time for the formats that allow it: the same file as through the picture,
+    // without holding all of it. Unknown where the target goes through the picture.
+    platform::ImageFormat streamed = platform::ImageFormat::Unknown;
 };
 
-// The file's bytes when they hold a picture the target can take, or nothing with the reason in why.
-// Its size is read from the headers first, so a picture the target cannot hold is turned away
-// before any pixel memory is taken (a few hundred bytes of GIF can declare a canvas of a gigabyte).
+// Whether the picture the headers describe fits the target, or the reason it does not. The size
+// is read from the headers first, so a picture the target cannot hold is turned away before any
+// pixel memory is taken (a few hundred bytes of GIF can declare a canvas of a gigabyte).
+bool fitsTarget(const platform::ImageProperties& properties, const TargetFormat& target,
+                std::string& why) {
+    if (target.maxSide > 0 &&
+        (properties.width > target.maxSide || properties.height > target.maxSide)) {
+        why = std::string("the image is too large for ") + target.extension + " (" +
+              std::to_string(properties.width) + " x " + std::to_string(properties.height) +
+              " pixels; at most " + std::to_string(target.maxSide) + " on a side)";
+        return false;
+    }
+    const std::int64_t needed =
+        std::int64_t{properties.width} * properties.height * target.memoryPerPixel;
+    if (needed > platform::kMaxPictureMemory) {
+        constexpr std::int64_t kMiB = 1024 * 1024;
+        why = std::string("the image is too large for ") + target.extension + " (" +
+              std::to_string(properties.width) + " x " + std::to_string(properties.height) +
+              " pixels need " + std::to_string((needed + kMiB - 1) / kMiB) +
+              " MiB of memory; a picture may take at most " +
+              std::to_string(platform::kMaxPictureMemory / kMiB) + " MiB)";
+        return false;
+    }
+    return true;
+}
+
+// The file's bytes when they hold a picture the target can take, or nothing with the reason in
+// why.
 std::optional<platform::Data> readSourceBytes(const std::string& path, const TargetFormat& target,
                                               std::string& why) {
     auto bytes = platform::fs::readFile(path);
@@ -63,25 +88,7 @@ std::optional<platform::Data> readSourceBytes(const std::string& path, const Tar
         return std::nullopt;
     }
     const auto properties = platform::readImageProperties(*bytes, &why);
-    if (!properties) {
-        return std::nullopt;
-    }
-    if (target.maxSide > 0 &&
-        (properties->width > target.maxSide || properties->height > target.maxSide)) {
-        why = std::string("the image is too large for ") + target.extension + " (" +
-              std::to_string(properties->width) + " x " + std::to_string(properties->height) +
-              " pixels; at most " + std::to_string(target.maxSide) + " on a side)";
-        return std::nullopt;
-    }
-    const std::int64_t needed =
-        std::int64_t{properties->width} * properties->height * target.memoryPerPixel;
-    if (needed > platform::kMaxPictureMemory) {
-        constexpr std::int64_t kMiB = 1024 * 1024;
-        why = std::string("the image is too large for ") + target.extension + " (" +
-              std::to_string(properties->width) + " x " + std::to_string(properties->height) +
-              " pixels need " + std::to_string((needed + kMiB - 1) / kMiB) +
-              " MiB of memory; a picture may take at most " +
-              std::to_string(platform::kMaxPictureMemory / kMiB) + " MiB)";
+    if (!properties || !fitsTarget(*properties, target, why)) {
         return std::nullopt;
     }
     return std::move(*bytes);
@@ -97,24 +104,61 @@ EncodeResult encodeWebP(const Image& image) {
 }
 
 // One image read and encoded, not yet written: the part of a conversion that can run beside the
-// others, since it neither names nor writes anything.
+// others, since it names nothing. A streamed result lies in a staged file under a temporary name
+// until it is named.
 struct Encoded {
     std::optional<platform::Data> data;
+    std::optional<platform::fs::StagedFile> staged;
     std::optional<std::string> skipped;  // why the source could not be read
     std::optional<std::string> encoderError;
 };
 
-Encoded encodeSource(const std::string& path, const TargetFormat& target) {
+std::string outputBase(const std::string& path, const TargetFormat& target) {
+    return platform::path::appendingExtension(platform::path::deletingExtension(path),
+                                              target.extension);
+}
+
+// The file read and the result written a piece at a time, into a staged file beside the source.
+// Where no file can be staged there (the folder refuses writing), the result is made in memory
+// and its write fails later as any write there does, with the same words.
+Encoded encodeStreamed(const std::string& path, const TargetFormat& target) {
     Encoded result;
     std::string why;
-    auto bytes = readSourceBytes(path, target, why);
-    if (bytes && target.fromBytes) {
-        result.data = target.fromBytes(*bytes, why);
-        if (!result.data) {
+    auto source = FileImageSource::open(path, why);
+    const auto properties = source ? platform::readImageProperties(*source, &why) : std::nullopt;
+    if (!properties || !fitsTarget(*properties, target, why)) {
+        result.skipped = std::move(why);
+        return result;
+    }
+    const platform::EncodeOptions options{.compressionFactor = kJpegCompressionFactor};
+    auto staged = platform::fs::StagedFile::create(outputBase(path, target));
+    if (!staged) {
+        MemoryImageSink memory;
+        if (platform::writeImageFromSource(*source, target.streamed, memory, options, &why)) {
+            result.data = memory.take();
+        } else {
             result.skipped = std::move(why);
         }
         return result;
     }
+    StagedImageSink sink(*staged);
+    if (platform::writeImageFromSource(*source, target.streamed, sink, options, &why) ||
+        sink.failed()) {
+        // A failed write is the staged file's to report when it is put in place.
+        result.staged = std::move(*staged);
+    } else {
+        result.skipped = std::move(why);
+    }
+    return result;
+}
+
+Encoded encodeSource(const std::string& path, const TargetFormat& target) {
+    if (target.streamed != platform::ImageFormat::Unknown) {
+        return encodeStreamed(path, target);
+    }
+    Encoded result;
+    std::string why;
+    auto bytes = readSourceBytes(path, target, why);
     auto image = bytes ? Image::initWithData(*bytes, &why) : std::nullopt;
     bytes.reset();
     if (!image) {
@@ -136,15 +180,15 @@ std::optional<std::string> writeEncoded(const std::string& path, const TargetFor
     if (encoded.encoderError) {
         platform::log::error("{}", *encoded.encoderError);
     }
-    if (!encoded.data) {
+    if (!encoded.data && !encoded.staged) {
         platform::log::warning("{}: \"{}\" could not be encoded", target.command, path);
         return std::nullopt;
     }
-    const auto output = uniquePathForPath(platform::path::appendingExtension(
-        platform::path::deletingExtension(path), target.extension));
+    const auto output = uniquePathForPath(outputBase(path, target));
     // CreateOnly: a file that appeared under the chosen name meanwhile is never replaced.
-    if (auto written =
-            platform::fs::writeFile(output, *encoded.data, platform::fs::WriteMode::CreateOnly);
+    constexpr auto kMode = platform::fs::WriteMode::CreateOnly;
+    if (auto written = encoded.staged ? encoded.staged->commit(output, kMode)
+                                      : platform::fs::writeFile(output, *encoded.data, kMode);
         !written) {
         platform::log::warning("{}: {}", target.command, written.error().localizedDescription());
         return std::nullopt;
@@ -227,23 +271,16 @@ void AppDelegate::convertToWebp(const ActionDictionary& action) {
 }
 
 void AppDelegate::convertToJPG(const ActionDictionary& action) {
-    // Every source goes through jpegFromImageData, which takes the whole-picture road itself
-    // where rows cannot be streamed.
+    // Every source is streamed; writeImageFromSource takes the whole-picture road itself where
+    // rows cannot be streamed.
     TargetFormat jpeg{"convertToJPG", "jpg", {}};
-    jpeg.fromBytes = [](const platform::Data& bytes, std::string& why) {
-        return platform::jpegFromImageData(bytes, {.compressionFactor = kJpegCompressionFactor},
-                                           &why);
-    };
+    jpeg.streamed = platform::ImageFormat::JPEG;
     convertSelection(*this, action, jpeg);
 }
 
 void AppDelegate::convertToPNG(const ActionDictionary& action) {
-    // As for JPEG: pngFromImageData streams the rows where it can and takes the whole picture
-    // otherwise.
     TargetFormat png{"convertToPNG", "png", {}};
-    png.fromBytes = [](const platform::Data& bytes, std::string& why) {
-        return platform::pngFromImageData(bytes, &why);
-    };
+    png.streamed = platform::ImageFormat::PNG;
     convertSelection(*this, action, png);
 }
 

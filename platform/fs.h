@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,11 +161,42 @@ class FileReader {
 
     // Up to capacity bytes into buffer; 0 at the end of the file.
     Result<std::size_t> read(std::uint8_t* buffer, std::size_t capacity);
+    // Up to capacity bytes from the offset, fewer only at the end of the file; the position
+    // read() goes on from stays where it was.
+    Result<std::size_t> readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity);
+    // The file's size now.
+    Result<std::uint64_t> size() const;
 
   private:
     explicit FileReader(int fd, std::string path);
     int fd_ = -1;
     std::string path_;
+};
+
+// A file written a piece at a time under a temporary name and put in place at the end, as
+// writeFile puts its contents: readers see nothing or the whole file, never a part. For data
+// made as it is written (an encoder's output), so it is never held whole in memory.
+class StagedFile {
+  public:
+    // A temporary file in the folder of nearPath, where the file will be put (nearPath itself
+    // may be taken; the name is given at commit). The sandbox must allow writing there.
+    static Result<StagedFile> create(const std::string& nearPath);
+    ~StagedFile();  // removes the temporary file unless it was committed
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // False once a write has failed; the failure is reported by commit.
+    bool write(std::span<const std::uint8_t> bytes);
+    // Puts the file in place as path, in the folder given at creation, with the outcome and
+    // error writeFile(path, contents, mode) would have had.
+    Status commit(const std::string& path, WriteMode mode);
+
+  private:
+    struct State;
+    explicit StagedFile(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
 // ---- Copy, move, remove, links ----

@@ -138,6 +138,39 @@ std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::
 std::optional<std::vector<std::uint8_t>> pngFromImageData(std::span<const std::uint8_t> data,
                                                           std::string* error = nullptr);
 
+// Image bytes that are not all in memory (a file read through its descriptor), read a piece at a
+// time at any offset.
+class ImageByteSource {
+  public:
+    virtual ~ImageByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Up to buffer.size() bytes from the offset, fewer only at the end; nothing, with the reason
+    // in error, when reading fails.
+    virtual std::optional<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                                              std::string& error) = 0;
+};
+
+// Where encoded bytes go as they are made.
+class ImageByteSink {
+  public:
+    virtual ~ImageByteSink() = default;
+    // False stops the encoder.
+    virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+};
+
+// readImageProperties for bytes in a source: PNG and JPEG headers are read where they lie,
+// other formats are read whole first.
+std::optional<ImageProperties> readImageProperties(ImageByteSource& source,
+                                                   std::string* error = nullptr);
+
+// The image in the source written to the sink as JPEG or PNG (the target): the bytes
+// jpegFromImageData and pngFromImageData give for the same data, with the same errors. JPEG and
+// non-interlaced PNG sources are read through the source a few rows at a time, other formats
+// are read whole first; the output goes to the sink as it is made. False when nothing usable
+// came of it (the sink may then hold a part).
+bool writeImageFromSource(ImageByteSource& source, ImageFormat target, ImageByteSink& sink,
+                          const EncodeOptions& options = {}, std::string* error = nullptr);
+
 // Resamples to width x height with a filter fit for photographs and icons alike, keeping the
 // bitmap's layout.
 std::optional<Bitmap> resampleBitmap(const Bitmap& bitmap, int width, int height,

@@ -123,4 +123,32 @@ Result<std::size_t> FileReader::read(std::uint8_t* buffer, std::size_t capacity)
     }
 }
 
+Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::uint8_t* buffer,
+                                       std::size_t capacity) {
+    if (fd_ < 0) {
+        return makeError(ErrorCode::InvalidArgument, EBADF, path_, kReadVerb);
+    }
+    std::size_t done = 0;
+    while (done < capacity) {
+        const ssize_t n = ::pread(fd_, buffer + done, capacity - done, off_t(offset + done));
+        if (n == 0) {
+            break;
+        }
+        if (n > 0) {
+            done += std::size_t(n);
+        } else if (errno != EINTR) {
+            return errorFromErrno(errno, path_, kReadVerb);
+        }
+    }
+    return done;
+}
+
+Result<std::uint64_t> FileReader::size() const {
+    struct stat status {};
+    if (fd_ < 0 || ::fstat(fd_, &status) != 0) {
+        return errorFromErrno(fd_ < 0 ? EBADF : errno, path_, kReadVerb);
+    }
+    return std::uint64_t(status.st_size);
+}
+
 }  // namespace platform::fs

@@ -22,6 +22,8 @@ std::int64_t nanoseconds(const struct statx_timestamp& time) {
     return time.tv_sec * 1'000'000'000LL + time.tv_nsec;
 }
 
+}  // namespace
+
 int writeAll(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t written = 0;
@@ -37,8 +39,6 @@ int writeAll(int fd, const void* data, std::size_t size) {
     }
     return 0;
 }
-
-}  // namespace
 
 int statItem(const std::string& path, Follow follow, ItemStat& out) {
     struct statx raw {};

@@ -101,4 +101,7 @@ class FolderLock {
 // A fresh name for a temporary item in folder (nothing created).
 std::string temporarySiblingName(const std::string& folder);
 
+// Writes every byte, going on after partial writes and interruptions. 0 or the errno value.
+int writeAll(int fd, const void* data, std::size_t size);
+
 }  // namespace platform::sim::fs

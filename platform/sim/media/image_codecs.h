@@ -26,10 +26,12 @@ struct ImageReader {
 const ImageReader* readerFor(ImageFormat format);
 
 std::optional<ImageProperties> probePng(Bytes data, std::string& error);
+std::optional<ImageProperties> probePng(ImageByteSource& source, std::string& error);
 std::optional<Bitmap> decodePng(Bytes data, std::string& error);
 std::optional<Encoded> encodePng(const Bitmap& bitmap, std::string& error);
 
 std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error);
+std::optional<ImageProperties> probeJpeg(ImageByteSource& source, std::string& error);
 std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error);
 // Decoded at the smallest of the halving scales (1/8, 1/4, 1/2, 1) that leaves at least
 // minWidth x minHeight.
@@ -51,8 +53,8 @@ class ImageRows {
 // The rows of the data, for the formats whose decoders give rows: JPEG, non-interlaced PNG, TIFF
 // and GIF. Nothing with the reason when the data cannot be read; nothing with an empty error
 // when the data has no row reader (other formats, an interlaced PNG).
-std::unique_ptr<ImageRows> jpegRows(Bytes data, std::string& error);
-std::unique_ptr<ImageRows> pngRows(Bytes data, std::string& error);
+std::unique_ptr<ImageRows> jpegRows(ImageByteSource& source, std::string& error);
+std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> tiffRows(Bytes data, std::string& error);
 std::unique_ptr<ImageRows> gifRows(Bytes data, std::string& error);
 
@@ -76,10 +78,10 @@ class StripsInLayout {
     std::unique_ptr<Reader> reader_;
 };
 
-// The rows encoded a strip at a time: the bytes encodeJpeg and encodePng give for the whole
-// picture.
-std::optional<Encoded> encodeJpegRows(ImageRows& rows, int quality, std::string& error);
-std::optional<Encoded> encodePngRows(ImageRows& rows, std::string& error);
+// The rows encoded a strip at a time into the sink: the bytes encodeJpeg and encodePng give for
+// the whole picture.
+bool encodeJpegRows(ImageRows& rows, int quality, ImageByteSink& sink, std::string& error);
+bool encodePngRows(ImageRows& rows, ImageByteSink& sink, std::string& error);
 std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error);
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error);

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "platform/image.h"
+#include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
 
 namespace platform {
@@ -93,6 +94,28 @@ std::optional<Result> readWith(std::span<const std::uint8_t> data, std::string* 
 std::optional<ImageProperties> readImageProperties(std::span<const std::uint8_t> data,
                                                    std::string* error) {
     return readWith(data, error, &ImageReader::probe);
+}
+
+std::optional<ImageProperties> readImageProperties(ImageByteSource& source, std::string* error) {
+    std::string failure;
+    std::optional<ImageProperties> properties;
+    const std::optional<std::vector<std::uint8_t>> head = sim::media::readHead(source, failure);
+    const ImageFormat format = head ? detectImageFormat(*head) : ImageFormat::Unknown;
+    if (head && (format == ImageFormat::PNG || format == ImageFormat::JPEG)) {
+        properties = format == ImageFormat::PNG ? sim::media::probePng(source, failure)
+                                                : sim::media::probeJpeg(source, failure);
+        if (!properties) {
+            failure = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
+        }
+    } else if (head) {
+        if (const auto whole = sim::media::readWhole(source, failure)) {
+            return readImageProperties(*whole, error);
+        }
+    }
+    if (!properties && error != nullptr) {
+        *error = std::move(failure);
+    }
+    return properties;
 }
 
 std::optional<Bitmap> decodeImage(std::span<const std::uint8_t> data, std::string* error) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/image.h"
+#include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
 
 namespace platform {
@@ -75,13 +76,11 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
 
 namespace {
 
-std::unique_ptr<sim::media::ImageRows> rowsOf(std::span<const std::uint8_t> data,
-                                              ImageFormat format, std::string& error) {
+using sim::media::ImageRows;
+
+std::unique_ptr<ImageRows> rowsOf(std::span<const std::uint8_t> data, ImageFormat format,
+                                  std::string& error) {
     switch (format) {
-        case ImageFormat::JPEG:
-            return sim::media::jpegRows(data, error);
-        case ImageFormat::PNG:
-            return sim::media::pngRows(data, error);
         case ImageFormat::TIFF:
             return sim::media::tiffRows(data, error);
         case ImageFormat::GIF:
@@ -91,41 +90,85 @@ std::unique_ptr<sim::media::ImageRows> rowsOf(std::span<const std::uint8_t> data
     }
 }
 
-std::optional<std::vector<std::uint8_t>> encodeRows(sim::media::ImageRows& rows, ImageFormat target,
-                                                    const EncodeOptions& options,
-                                                    std::string& error) {
+bool encodeRows(ImageRows& rows, ImageFormat target, const EncodeOptions& options,
+                ImageByteSink& sink, std::string& error) {
     if (target == ImageFormat::JPEG) {
-        return sim::media::encodeJpegRows(rows, jpegQuality(options.compressionFactor), error);
+        return sim::media::encodeJpegRows(rows, jpegQuality(options.compressionFactor), sink,
+                                          error);
     }
-    return sim::media::encodePngRows(rows, error);
+    return sim::media::encodePngRows(rows, sink, error);
 }
 
-// The image in the data as the target (PNG or JPEG), a strip of rows at a time where the
-// source's decoder gives rows, otherwise through the whole picture.
+// The image in data that lies in memory, a strip of rows at a time where its decoder gives rows,
+// otherwise through the whole picture.
+bool writeFromMemory(std::span<const std::uint8_t> data, ImageFormat target,
+                     const EncodeOptions& options, ImageByteSink& sink, std::string& error) {
+    const ImageFormat format = detectImageFormat(data);
+    std::string failure;
+    if (std::unique_ptr<ImageRows> rows = rowsOf(data, format, failure)) {
+        if (encodeRows(*rows, target, options, sink, failure)) {
+            return true;
+        }
+    } else if (failure.empty()) {
+        // No row reader for the data (an interlaced PNG, another format): the whole picture.
+        std::optional<Bitmap> bitmap = decodeImage(data, &error);
+        if (!bitmap) {
+            return false;
+        }
+        std::optional<std::vector<std::uint8_t>> encoded =
+            encodeImage(*bitmap, target, options, &error);
+        bitmap.reset();
+        if (encoded && !sink.write(*encoded)) {
+            error = "the image could not be written";
+            return false;
+        }
+        return encoded.has_value();
+    }
+    error = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
+    return false;
+}
+
+// JPEG and PNG rows come straight from the source; other data is read whole first.
+bool writeFromSource(ImageByteSource& source, ImageFormat target, const EncodeOptions& options,
+                     ImageByteSink& sink, std::string& error) {
+    std::optional<std::vector<std::uint8_t>> head = sim::media::readHead(source, error);
+    if (!head) {
+        return false;
+    }
+    const ImageFormat format = detectImageFormat(*head);
+    std::string failure;
+    std::unique_ptr<ImageRows> rows;
+    if (format == ImageFormat::JPEG) {
+        rows = sim::media::jpegRows(source, failure);
+    } else if (format == ImageFormat::PNG) {
+        rows = sim::media::pngRows(source, failure);
+    }
+    if (rows) {
+        if (encodeRows(*rows, target, options, sink, failure)) {
+            return true;
+        }
+    } else if (failure.empty()) {
+        std::optional<std::vector<std::uint8_t>> whole = sim::media::readWhole(source, error);
+        return whole && writeFromMemory(*whole, target, options, sink, error);
+    }
+    error = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
+    return false;
+}
+
 std::optional<std::vector<std::uint8_t>> streamedAs(std::span<const std::uint8_t> data,
                                                     ImageFormat target,
                                                     const EncodeOptions& options,
                                                     std::string* error) {
+    sim::media::SpanSource source(data);
+    sim::media::VectorSink sink;
     std::string failure;
-    std::optional<std::vector<std::uint8_t>> encoded;
-    const ImageFormat format = detectImageFormat(data);
-    std::unique_ptr<sim::media::ImageRows> rows = rowsOf(data, format, failure);
-    if (rows) {
-        encoded = encodeRows(*rows, target, options, failure);
-    } else if (failure.empty()) {
-        // No row reader for the data (an interlaced PNG, another format): the whole picture.
-        if (std::optional<Bitmap> bitmap = decodeImage(data, &failure)) {
-            return encodeImage(*bitmap, target, options, error);
-        }
+    if (!writeFromSource(source, target, options, sink, failure)) {
         if (error != nullptr) {
             *error = std::move(failure);
         }
         return std::nullopt;
     }
-    if (!encoded && error != nullptr) {
-        *error = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
-    }
-    return encoded;
+    return sink.take();
 }
 
 }  // namespace
@@ -139,6 +182,20 @@ std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::
 std::optional<std::vector<std::uint8_t>> pngFromImageData(std::span<const std::uint8_t> data,
                                                           std::string* error) {
     return streamedAs(data, ImageFormat::PNG, {}, error);
+}
+
+bool writeImageFromSource(ImageByteSource& source, ImageFormat target, ImageByteSink& sink,
+                          const EncodeOptions& options, std::string* error) {
+    std::string failure;
+    if (target != ImageFormat::JPEG && target != ImageFormat::PNG) {
+        failure = fmt::format("images cannot be streamed as {}", imageFormatName(target));
+    } else if (writeFromSource(source, target, options, sink, failure)) {
+        return true;
+    }
+    if (error != nullptr) {
+        *error = std::move(failure);
+    }
+    return false;
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,9 +79,83 @@ void installErrorManager(ErrorManager& manager, jpeg_error_mgr*& slot) {
     manager.message[0] = '\0';
 }
 
+// Compressed data read from a source a buffer at a time. At the end of the data it does what
+// libjpeg's memory source does (a warning, which stops decoding as truncated, and an end marker);
+// a failed read stops decoding with its reason.
+class SourceManager {
+  public:
+    static constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
+
+    explicit SourceManager(ImageByteSource& source) : source_(source), buffer_(kBufferBytes) {
+        library_.init_source = [](j_decompress_ptr) {};
+        library_.fill_input_buffer = fill;
+        library_.skip_input_data = skip;
+        library_.resync_to_restart = jpeg_resync_to_restart;
+        library_.term_source = [](j_decompress_ptr) {};
+    }
+
+    void attach(j_decompress_ptr info) {
+        info->src = &library_;
+        info->client_data = this;
+    }
+
+  private:
+    static SourceManager* owner(j_decompress_ptr info) {
+        return static_cast<SourceManager*>(info->client_data);
+    }
+
+    static boolean fill(j_decompress_ptr info) {
+        SourceManager* self = owner(info);
+        const std::optional<std::size_t> got =
+            self->source_.readAt(self->offset_, self->buffer_, self->readError_);
+        if (!got) {
+            auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+            std::snprintf(manager->message, JMSG_LENGTH_MAX, "%s", self->readError_.c_str());
+            std::longjmp(manager->jump, 1);
+        }
+        if (*got == 0) {
+            WARNMS(info, JWRN_JPEG_EOF);
+            self->buffer_[0] = 0xFF;
+            self->buffer_[1] = JPEG_EOI;
+            self->library_.next_input_byte = self->buffer_.data();
+            self->library_.bytes_in_buffer = 2;
+            return TRUE;
+        }
+        self->offset_ += *got;
+        self->library_.next_input_byte = self->buffer_.data();
+        self->library_.bytes_in_buffer = *got;
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr info, long count) {
+        SourceManager* self = owner(info);
+        if (count <= 0) {
+            return;
+        }
+        const auto skipped = std::size_t(count);
+        if (skipped <= self->library_.bytes_in_buffer) {
+            self->library_.next_input_byte += skipped;
+            self->library_.bytes_in_buffer -= skipped;
+            return;
+        }
+        self->offset_ += skipped - self->library_.bytes_in_buffer;
+        self->library_.bytes_in_buffer = 0;
+    }
+
+    jpeg_source_mgr library_{};
+    ImageByteSource& source_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t offset_ = 0;
+    std::string readError_;
+};
+
 class JpegReader {
   public:
     explicit JpegReader(Bytes data) : data_(data) {
+        installErrorManager(errors, info.err);
+        jpeg_create_decompress(&info);
+    }
+    explicit JpegReader(ImageByteSource& source) : sourceManager_(source) {
         installErrorManager(errors, info.err);
         jpeg_create_decompress(&info);
     }
@@ -91,7 +167,11 @@ class JpegReader {
         if (setjmp(errors.jump)) {
             return false;
         }
-        jpeg_mem_src(&info, data_.data(), static_cast<unsigned long>(data_.size()));
+        if (sourceManager_) {
+            sourceManager_->attach(&info);
+        } else {
+            jpeg_mem_src(&info, data_.data(), static_cast<unsigned long>(data_.size()));
+        }
         jpeg_read_header(&info, TRUE);
         return true;
     }
@@ -167,6 +247,7 @@ class JpegReader {
     }
 
     Bytes data_;
+    std::optional<SourceManager> sourceManager_;
 };
 
 // The compressed data goes straight into the vector that is returned: no second copy of the
@@ -226,6 +307,52 @@ class VectorDestination {
     std::vector<std::uint8_t> bytes_;
 };
 
+// The compressed data handed to a sink a buffer at a time; a write the sink refuses stops the
+// encoder through its error handler.
+class SinkDestination {
+  public:
+    static constexpr std::size_t kBufferBytes = std::size_t{256} * 1024;
+
+    explicit SinkDestination(ImageByteSink& sink) : sink_(sink), buffer_(kBufferBytes) {}
+
+    void attach(j_compress_ptr info) {
+        library_.init_destination = [](j_compress_ptr compress) { owner(compress)->restart(); };
+        library_.empty_output_buffer = [](j_compress_ptr compress) -> boolean {
+            // libjpeg calls this with the whole buffer filled.
+            SinkDestination* self = owner(compress);
+            self->hand(compress, self->buffer_.size());
+            self->restart();
+            return TRUE;
+        };
+        library_.term_destination = [](j_compress_ptr compress) {
+            SinkDestination* self = owner(compress);
+            self->hand(compress, self->buffer_.size() - self->library_.free_in_buffer);
+        };
+        info->dest = &library_;
+        info->client_data = this;
+    }
+
+  private:
+    static SinkDestination* owner(j_compress_ptr info) {
+        return static_cast<SinkDestination*>(info->client_data);
+    }
+
+    void restart() {
+        library_.next_output_byte = buffer_.data();
+        library_.free_in_buffer = buffer_.size();
+    }
+
+    void hand(j_compress_ptr info, std::size_t count) {
+        if (!sink_.write(std::span<const std::uint8_t>(buffer_.data(), count))) {
+            ERREXIT(info, JERR_FILE_WRITE);
+        }
+    }
+
+    jpeg_destination_mgr library_{};
+    ImageByteSink& sink_;
+    std::vector<std::uint8_t> buffer_;
+};
+
 class JpegWriter {
   public:
     JpegWriter() {
@@ -250,9 +377,14 @@ class JpegWriter {
         return true;
     }
 
-    // The steps of write() for rows that arrive a few at a time; the caller has set the jump.
+    // The steps of write() for rows that arrive a few at a time, into the sink when there is
+    // one; the caller has set the jump.
     void begin(JDIMENSION width, JDIMENSION height, int quality) {
-        destination.attach(&info, std::size_t(width) * height * 3);
+        if (sinkDestination) {
+            sinkDestination->attach(&info);
+        } else {
+            destination.attach(&info, std::size_t(width) * height * 3);
+        }
         info.image_width = width;
         info.image_height = height;
         info.input_components = 3;
@@ -265,6 +397,7 @@ class JpegWriter {
     jpeg_compress_struct info{};
     ErrorManager errors{};
     VectorDestination destination;
+    std::optional<SinkDestination> sinkDestination;
 };
 
 // Sequential Huffman-coded data spends at least two bits on every 8 x 8 block (a DC code and an
@@ -311,7 +444,7 @@ constexpr int kStripRows = 16;
 
 class JpegRows final : public ImageRows {
   public:
-    explicit JpegRows(Bytes data) : reader_(data) {}
+    explicit JpegRows(ImageByteSource& source) : reader_(source) {}
 
     bool open(std::string& error) {
         if (!readCheckedHeader(reader_, error)) {
@@ -378,30 +511,41 @@ bool encodeStrips(int width, int height, StripsInLayout* strips, JpegWriter* wri
 
 }  // namespace
 
-std::unique_ptr<ImageRows> jpegRows(Bytes data, std::string& error) {
-    auto rows = std::make_unique<JpegRows>(data);
+std::unique_ptr<ImageRows> jpegRows(ImageByteSource& source, std::string& error) {
+    auto rows = std::make_unique<JpegRows>(source);
     if (!rows->open(error)) {
         return nullptr;
     }
     return rows;
 }
 
-std::optional<Encoded> encodeJpegRows(ImageRows& rows, int quality, std::string& error) {
+bool encodeJpegRows(ImageRows& rows, int quality, ImageByteSink& sink, std::string& error) {
     StripsInLayout strips(rows, AlphaInfo::None, kStripRows);
     JpegWriter writer;
-    if (!encodeStrips(rows.width(), rows.height(), &strips, &writer, quality, &error)) {
-        return std::nullopt;
-    }
-    return writer.destination.take();
+    writer.sinkDestination.emplace(sink);
+    return encodeStrips(rows.width(), rows.height(), &strips, &writer, quality, &error);
 }
 
-std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
-    JpegReader reader(data);
+namespace {
+
+std::optional<ImageProperties> probeWith(JpegReader& reader, std::string& error) {
     if (!readCheckedHeader(reader, error)) {
         return std::nullopt;
     }
     return ImageProperties{ImageFormat::JPEG, int(reader.info.image_width),
                            int(reader.info.image_height), false};
+}
+
+}  // namespace
+
+std::optional<ImageProperties> probeJpeg(Bytes data, std::string& error) {
+    JpegReader reader(data);
+    return probeWith(reader, error);
+}
+
+std::optional<ImageProperties> probeJpeg(ImageByteSource& source, std::string& error) {
+    JpegReader reader(source);
+    return probeWith(reader, error);
 }
 
 std::optional<Bitmap> decodeJpeg(Bytes data, std::string& error) {

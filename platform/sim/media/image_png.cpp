@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
 
 // libpng reports errors by longjmp. Every function below that calls into libpng sets its jump
@@ -40,15 +42,24 @@ struct ChunkSummary {
     std::uint64_t compressedBytes = 0;  // image data present in the buffer
 };
 
-// Walks the chunk list without decompressing anything.
-ChunkSummary summarizeChunks(Bytes data) {
+// Walks the chunk list without decompressing anything, reading only each chunk's header (and
+// the image header's fields) where it lies.
+ChunkSummary summarizeChunks(ImageByteSource& source) {
+    constexpr std::size_t kHeaderAndFields = 8 + 13;
     ChunkSummary summary;
-    std::size_t offset = kSignatureSize;
-    while (offset + 8 <= data.size()) {
-        std::uint32_t length = bigEndian32(data.data() + offset);
-        const std::uint8_t* type = data.data() + offset + 4;
-        std::size_t available = data.size() - offset - 8;
-        if (std::memcmp(type, "IHDR", 4) == 0 && available >= 13) {
+    const std::uint64_t size = source.size();
+    std::uint64_t offset = kSignatureSize;
+    std::array<std::uint8_t, kHeaderAndFields> header{};
+    std::string ignored;
+    while (offset + 8 <= size) {
+        const std::optional<std::size_t> got = source.readAt(offset, header, ignored);
+        if (!got || *got < 8) {
+            break;  // the reader meets the same failure and names it
+        }
+        std::uint32_t length = bigEndian32(header.data());
+        const std::uint8_t* type = header.data() + 4;
+        std::uint64_t available = size - offset - 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && available >= 13 && *got == kHeaderAndFields) {
             summary.hasHeader = true;
             summary.width = bigEndian32(type + 4);
             summary.height = bigEndian32(type + 8);
@@ -61,9 +72,14 @@ ChunkSummary summarizeChunks(Bytes data) {
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
         }
-        offset += std::min<std::uint64_t>(std::uint64_t(length) + 12, data.size() - offset);
+        offset += std::min<std::uint64_t>(std::uint64_t(length) + 12, size - offset);
     }
     return summary;
+}
+
+ChunkSummary summarizeChunks(Bytes data) {
+    SpanSource source(data);
+    return summarizeChunks(source);
 }
 
 bool plausibleAmountOfData(const ChunkSummary& summary, std::string& error) {
@@ -81,10 +97,17 @@ bool plausibleAmountOfData(const ChunkSummary& summary, std::string& error) {
     return true;
 }
 
+std::optional<ImageProperties> probeSummary(const ChunkSummary& summary, std::string& error);
+
 struct ReadState {
     Bytes data;
     std::size_t offset = 0;
     char message[256] = {};
+    // Where the data is read from a source instead: a buffer of it, and where the next one starts.
+    ImageByteSource* source = nullptr;
+    std::uint64_t sourceOffset = 0;
+    std::vector<std::uint8_t> buffer;
+    std::string readError;
 };
 
 void failRead(png_structp png, png_const_charp message) {
@@ -104,12 +127,43 @@ void readFromMemory(png_structp png, png_bytep target, png_size_t length) {
     state->offset += length;
 }
 
+// Refills the buffer from the source when it is used up, so libpng's many small reads cost no
+// system call each.
+void readFromSource(png_structp png, png_bytep target, png_size_t length) {
+    constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    while (length > 0) {
+        if (state->offset == state->buffer.size()) {
+            state->buffer.resize(kBufferBytes);
+            const std::optional<std::size_t> got =
+                state->source->readAt(state->sourceOffset, state->buffer, state->readError);
+            if (!got) {
+                png_error(png, state->readError.c_str());
+            }
+            if (*got == 0) {
+                png_error(png, "the image data is truncated");
+            }
+            state->buffer.resize(*got);
+            state->sourceOffset += *got;
+            state->offset = 0;
+        }
+        const std::size_t taken = std::min(length, state->buffer.size() - state->offset);
+        std::memcpy(target, state->buffer.data() + state->offset, taken);
+        state->offset += taken;
+        target += taken;
+        length -= taken;
+    }
+}
+
 class PngReader {
   public:
     explicit PngReader(Bytes data) {
         state.data = data;
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, failRead, ignoreWarning);
-        info = png == nullptr ? nullptr : png_create_info_struct(png);
+        create();
+    }
+    explicit PngReader(ImageByteSource& source) {
+        state.source = &source;
+        create();
     }
     ~PngReader() { png_destroy_read_struct(&png, info == nullptr ? nullptr : &info, nullptr); }
     PngReader(const PngReader&) = delete;
@@ -118,6 +172,12 @@ class PngReader {
     ReadState state;
     png_structp png = nullptr;
     png_infop info = nullptr;
+
+  private:
+    void create() {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, failRead, ignoreWarning);
+        info = png == nullptr ? nullptr : png_create_info_struct(png);
+    }
 };
 
 // Asks libpng for 8-bit RGB or RGBA whatever the file holds.
@@ -126,7 +186,8 @@ bool readHeader(PngReader* reader) {
         return false;
     }
     png_structp png = reader->png;
-    png_set_read_fn(png, &reader->state, readFromMemory);
+    png_set_read_fn(png, &reader->state,
+                    reader->state.source != nullptr ? readFromSource : readFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     // Every chunk's CRC is still checked, and it covers the compressed image data; the zlib
     // stream's own checksum over the expanded pixels would only catch a writer that compressed
@@ -153,6 +214,7 @@ bool readPixels(PngReader* reader, png_bytepp rows) {
 struct WriteState {
     Encoded* output = nullptr;
     char message[256] = {};
+    BufferedSink* sink = nullptr;  // where the output goes instead of `output`
 };
 
 void failWrite(png_structp png, png_const_charp message) {
@@ -164,6 +226,13 @@ void failWrite(png_structp png, png_const_charp message) {
 void appendToMemory(png_structp png, png_bytep bytes, png_size_t length) {
     auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
     state->output->insert(state->output->end(), bytes, bytes + length);
+}
+
+void appendToSink(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    if (!state->sink->append(bytes, length)) {
+        png_error(png, "the image could not be written");
+    }
 }
 
 void flushNothing(png_structp) {}
@@ -252,7 +321,7 @@ bool finishReading(PngReader* reader) {
 
 class PngRows final : public ImageRows {
   public:
-    explicit PngRows(Bytes data) : reader_(data) {}
+    explicit PngRows(ImageByteSource& source) : reader_(source) {}
 
     // False, with the reason, when the PNG cannot be read as rows (an interlaced one needs
     // the whole picture; the error then stays empty).
@@ -311,30 +380,31 @@ class PngRows final : public ImageRows {
 
 }  // namespace
 
-std::unique_ptr<ImageRows> pngRows(Bytes data, std::string& error) {
-    std::optional<ImageProperties> properties = probePng(data, error);
-    if (!properties || !plausibleAmountOfData(summarizeChunks(data), error)) {
+std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error) {
+    const ChunkSummary summary = summarizeChunks(source);
+    std::optional<ImageProperties> properties = probeSummary(summary, error);
+    if (!properties || !plausibleAmountOfData(summary, error)) {
         return nullptr;
     }
-    auto rows = std::make_unique<PngRows>(data);
+    auto rows = std::make_unique<PngRows>(source);
     if (!rows->open(error)) {
         return nullptr;
     }
     return rows;
 }
 
-std::optional<Encoded> encodePngRows(ImageRows& rows, std::string& error) {
+bool encodePngRows(ImageRows& rows, ImageByteSink& sink, std::string& error) {
     // The layouts encodePng writes: RGB without alpha, straight RGBA with it.
     const bool alpha = rows.alphaInfo() != AlphaInfo::None;
     StripsInLayout strips(rows, alpha ? AlphaInfo::Last : AlphaInfo::None, kWriteStripRows);
-    Encoded output;
-    WriteState state{&output, {}};
+    BufferedSink buffered(sink);
+    WriteState state{nullptr, {}, &buffered};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, failWrite, nullptr);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     bool written = false;
     std::string readError;
     if (info != nullptr) {
-        png_set_write_fn(png, &state, appendToMemory, flushNothing);
+        png_set_write_fn(png, &state, appendToSink, flushNothing);
         written = beginRows(png, info, rows.width(), rows.height(), alpha);
         for (int done = 0; written && done < rows.height();) {
             const std::span<std::uint8_t* const> strip = strips.next(readError);
@@ -344,15 +414,28 @@ std::optional<Encoded> encodePngRows(ImageRows& rows, std::string& error) {
         written = written && endRows(png, info);
     }
     png_destroy_write_struct(&png, info == nullptr ? nullptr : &info);
+    written = written && buffered.flush();
     if (!written) {
-        error = !readError.empty() ? readError : info == nullptr ? "out of memory" : state.message;
-        return std::nullopt;
+        error = !readError.empty()         ? readError
+                : info == nullptr          ? "out of memory"
+                : state.message[0] != '\0' ? state.message
+                                           : "the image could not be written";
+        return false;
     }
-    return output;
+    return true;
 }
 
 std::optional<ImageProperties> probePng(Bytes data, std::string& error) {
-    ChunkSummary summary = summarizeChunks(data);
+    return probeSummary(summarizeChunks(data), error);
+}
+
+std::optional<ImageProperties> probePng(ImageByteSource& source, std::string& error) {
+    return probeSummary(summarizeChunks(source), error);
+}
+
+namespace {
+
+std::optional<ImageProperties> probeSummary(const ChunkSummary& summary, std::string& error) {
     if (!summary.hasHeader) {
         error = "the image header is missing";
         return std::nullopt;
@@ -363,6 +446,8 @@ std::optional<ImageProperties> probePng(Bytes data, std::string& error) {
     bool alpha = (summary.colourType & PNG_COLOR_MASK_ALPHA) != 0 || summary.hasTransparency;
     return ImageProperties{ImageFormat::PNG, int(summary.width), int(summary.height), alpha};
 }
+
+}  // namespace
 
 std::optional<Bitmap> decodePng(Bytes data, std::string& error) {
     std::optional<ImageProperties> properties = probePng(data, error);

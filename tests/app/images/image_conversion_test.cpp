@@ -43,6 +43,17 @@ SourceImage sourceNamed(const std::string& fileName) {
 
 class ConversionTest : public ImageCommandTest {};
 
+// Files a writer left behind under a temporary name.
+std::vector<std::string> temporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fsys::directory_iterator(folder)) {
+        if (auto name = entry.path().filename().string(); name.ends_with(".tmp")) {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
 // Every readable format becomes each target beside the source, readable by another program at
 // the source's size; transparent parts survive into WebP and PNG.
 class ConversionOfEveryFormat : public ImageCommandTest,
@@ -254,6 +265,7 @@ TEST_P(UnreadableImage, IsSkippedAndTheRunFails) {
         app().executeAction(selectionOf(target.action, {bad, good}));
         EXPECT_EQ(entriesOf(pictures()).size(), before.size() + 1);
         EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
+        EXPECT_EQ(temporaryFilesIn(pictures()), std::vector<std::string>{});
     }
 }
 

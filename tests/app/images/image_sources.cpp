@@ -76,6 +76,13 @@ std::vector<SourceImage> unreadableImages() {
     return {
         {"empty.png", false, [] { return Bytes{}; }},
         {"cut.png", false, [] { return firstHalf(pngFromStb(pattern(true))); }},
+        // Enough data to start the rows and their output, which then end early.
+        {"cutnoise.png", false,
+         [] {
+             Bytes bytes = noisyPng(400, 300, false);
+             bytes.resize(bytes.size() * 3 / 4);
+             return bytes;
+         }},
         {"huge.png", false, pngPromisingHugeSize},
         {"notes.jpg", false, [] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; }},
         {"archive.gif", false, [] { return Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}; }},

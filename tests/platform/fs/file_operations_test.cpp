@@ -316,5 +316,78 @@ TEST_F(FileManagerTest, FileReaderStreamsTheWholeFileInChunks) {
     EXPECT_FALSE(fs::FileReader::open(home()).ok());
 }
 
+TEST_F(FileManagerTest, FileReaderReadsAtAnOffsetAndKnowsTheSize) {
+    const auto path = makeFile("abc.bin", "0123456789");
+    auto reader = fs::FileReader::open(path);
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ(reader->size().valueOr(0), 10u);
+    std::uint8_t buffer[4] = {};
+    EXPECT_EQ(reader->readAt(3, buffer, sizeof buffer).valueOr(0), 4u);
+    EXPECT_EQ(std::string(buffer, buffer + 4), "3456");
+    EXPECT_EQ(reader->readAt(8, buffer, sizeof buffer).valueOr(0), 2u);
+    EXPECT_EQ(std::string(buffer, buffer + 2), "89");
+    EXPECT_EQ(reader->readAt(10, buffer, sizeof buffer).valueOr(9), 0u);
+    // The position sequential reads go on from is left alone.
+    EXPECT_EQ(reader->read(buffer, 2).valueOr(0), 2u);
+    EXPECT_EQ(std::string(buffer, buffer + 2), "01");
+}
+
+// The names in a folder, hidden ones too (a temporary file is hidden).
+std::vector<std::string> everyName(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileManagerTest, AStagedFileAppearsWholeUnderItsNameOnlyWhenCommitted) {
+    const auto path = makeFolder("Staged") + "/out.bin";
+    auto staged = fs::StagedFile::create(path);
+    ASSERT_TRUE(staged.ok());
+    EXPECT_TRUE(staged->write(bytesOf("first ")));
+    EXPECT_TRUE(staged->write(bytesOf("second")));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_OK(staged->commit(path, fs::WriteMode::CreateOnly));
+    EXPECT_EQ(fs::readTextFile(path).valueOr(""), "first second");
+    EXPECT_EQ(everyName(home("Staged")), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(FileManagerTest, AStagedFileRefusesATakenNameAndLeavesNothingBehind) {
+    makeFolder("Staged");
+    const auto taken = makeFile("Staged/taken.txt", "mine");
+    {
+        auto staged = fs::StagedFile::create(taken);
+        ASSERT_TRUE(staged.ok());
+        EXPECT_TRUE(staged->write(bytesOf("theirs")));
+        const auto refused = staged->commit(taken, fs::WriteMode::CreateOnly);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, fs::ErrorCode::FileExists);
+        EXPECT_EQ(refused.error().localizedDescription(),
+                  fs::writeFile(taken, std::string_view("x"), fs::WriteMode::CreateOnly)
+                      .error()
+                      .localizedDescription());
+    }
+    {
+        auto uncommitted = fs::StagedFile::create(home("Staged/never.txt"));
+        ASSERT_TRUE(uncommitted.ok());
+        EXPECT_TRUE(uncommitted->write(bytesOf("lost")));
+    }
+    EXPECT_EQ(fs::readTextFile(taken).valueOr(""), "mine");
+    EXPECT_EQ(everyName(home("Staged")), std::vector<std::string>{"taken.txt"});
+}
+
+TEST_F(FileManagerTest, AStagedFileReplacingAFileKeepsItsPermissions) {
+    const auto path = makeFile("script.sh", "old");
+    std::filesystem::permissions(path, std::filesystem::perms(0750));
+    auto staged = fs::StagedFile::create(path);
+    ASSERT_TRUE(staged.ok());
+    EXPECT_TRUE(staged->write(bytesOf("new")));
+    EXPECT_OK(staged->commit(path, fs::WriteMode::Replace));
+    EXPECT_EQ(fs::readTextFile(path).valueOr(""), "new");
+    EXPECT_EQ(fs::attributes(path)->permissions, 0750u);
+}
+
 }  // namespace
 }  // namespace menuvia::testing

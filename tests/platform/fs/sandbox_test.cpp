@@ -49,6 +49,7 @@ TEST_F(SandboxTest, EveryOperationOutsideTheScopesIsRefusedAndChangesNothing) {
     expectRefused(fs::writeFile(fresh, std::string_view("x")), "write");
     expectRefused(fs::readFile(existing).status(), "read");
     expectRefused(fs::FileReader::open(existing).status(), "stream");
+    expectRefused(fs::StagedFile::create(fresh).status(), "stage");
     expectRefused(fs::contentsOfDirectory(outside_).status(), "list");
     expectRefused(fs::subpaths(outside_).status(), "subpaths");
     expectRefused(fs::createDirectory(outside_ + "/New"), "mkdir");

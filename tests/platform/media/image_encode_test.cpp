@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +212,132 @@ TEST(ImageFromImageData, GivesTheBytesOfTheWholePictureRoad) {
         EXPECT_EQ(error.rfind("unreadable ", 0), 0U) << error;
         EXPECT_FALSE(platform::pngFromImageData(source, &error));
         EXPECT_EQ(error.rfind("unreadable ", 0), 0U) << error;
+    }
+}
+
+// Bytes in memory handed out as a file would be, counting what is asked for; reads from
+// failAt on fail.
+class CountingSource final : public platform::ImageByteSource {
+  public:
+    explicit CountingSource(const Bytes& bytes, std::uint64_t failAt = UINT64_MAX)
+        : bytes_(bytes), failAt_(failAt) {}
+
+    std::uint64_t size() const override { return bytes_.size(); }
+    std::optional<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                                      std::string& error) override {
+        if (offset + buffer.size() > failAt_) {
+            error = "the disk went away";
+            return std::nullopt;
+        }
+        largestRead = std::max(largestRead, buffer.size());
+        const std::size_t count =
+            offset >= bytes_.size() ? 0 : std::min(buffer.size(), bytes_.size() - offset);
+        std::copy_n(bytes_.begin() + std::ptrdiff_t(offset), count, buffer.begin());
+        bytesRead += count;
+        return count;
+    }
+
+    std::size_t largestRead = 0;
+    std::uint64_t bytesRead = 0;
+
+  private:
+    const Bytes& bytes_;
+    std::uint64_t failAt_;
+};
+
+// Collects what is written, in pieces; refuses every write after refuseAfter of them.
+class PieceSink final : public platform::ImageByteSink {
+  public:
+    explicit PieceSink(std::size_t refuseAfter = SIZE_MAX) : refuseAfter_(refuseAfter) {}
+    bool write(std::span<const std::uint8_t> piece) override {
+        if (writes == refuseAfter_) {
+            return false;
+        }
+        ++writes;
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        return true;
+    }
+
+    Bytes bytes;
+    std::size_t writes = 0;
+
+  private:
+    std::size_t refuseAfter_;
+};
+
+// From a source to a sink, the files are byte for byte those of the whole-picture road, for
+// every kind of source (the ones without a row reader are read whole first).
+TEST(ImageFromSource, GivesTheBytesOfTheWholePictureRoad) {
+    const platform::EncodeOptions options{.compressionFactor = 0.7};
+    for (const auto& [name, bytes] : streamedSources(301, 203)) {
+        SCOPED_TRACE(name);
+        const auto bitmap = platform::decodeImage(bytes);
+        ASSERT_TRUE(bitmap);
+        for (const ImageFormat target : {ImageFormat::JPEG, ImageFormat::PNG}) {
+            CountingSource source(bytes);
+            const auto properties = platform::readImageProperties(source);
+            ASSERT_TRUE(properties);
+            EXPECT_EQ(properties->width, bitmap->width);
+            EXPECT_EQ(properties->height, bitmap->height);
+            PieceSink sink;
+            std::string error;
+            ASSERT_TRUE(platform::writeImageFromSource(source, target, sink, options, &error))
+                << error;
+            EXPECT_EQ(sink.bytes, *platform::encodeImage(*bitmap, target, options));
+        }
+    }
+}
+
+// A picture of noise, so its files are large and a reader that takes them whole shows.
+Bitmap noise(int width, int height, bool alpha) {
+    Bitmap bitmap = testPattern(width, height, alpha);
+    std::uint32_t state = 7;
+    for (std::uint8_t& byte : bitmap.pixels) {
+        state = state * 1664525U + 1013904223U;
+        byte = std::uint8_t(byte ^ (state >> 27));
+    }
+    return bitmap;
+}
+
+// JPEG and PNG files are read a buffer at a time, each byte about once, and written in pieces.
+TEST(ImageFromSource, ReadsJpegAndPngAPieceAtATime) {
+    const Bitmap picture = noise(1024, 768, false);
+    const std::vector<std::pair<std::string, Bytes>> files{{"jpeg", jpegFromStb(picture, 95)},
+                                                           {"png", pngFromStb(picture)}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_GT(bytes.size(), 4U * 64 * 1024);
+        CountingSource source(bytes);
+        PieceSink sink;
+        std::string error;
+        ASSERT_TRUE(platform::writeImageFromSource(source, ImageFormat::PNG, sink, {}, &error))
+            << error;
+        EXPECT_LE(source.largestRead, std::size_t{64} * 1024);
+        EXPECT_LE(source.bytesRead, bytes.size() + 64 * 1024);
+        EXPECT_GT(sink.writes, 4U);
+    }
+}
+
+// A read that fails halfway stops the conversion with the reader's words; a sink that refuses
+// stops it too.
+TEST(ImageFromSource, ReadAndWriteFailuresStopTheConversion) {
+    const Bitmap picture = noise(512, 512, true);
+    const std::vector<std::pair<std::string, Bytes>> files{
+        {"JPEG", jpegFromStb(noise(512, 512, false), 95)}, {"PNG", pngFromStb(picture)}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        for (const ImageFormat target : {ImageFormat::JPEG, ImageFormat::PNG}) {
+            CountingSource failing(bytes, bytes.size() / 2);
+            PieceSink sink;
+            std::string error;
+            EXPECT_FALSE(platform::writeImageFromSource(failing, target, sink, {}, &error));
+            EXPECT_EQ(error, "unreadable " + name + " image: the disk went away");
+
+            CountingSource source(bytes);
+            PieceSink refusing(0);
+            EXPECT_FALSE(platform::writeImageFromSource(source, target, refusing, {}, &error));
+            EXPECT_TRUE(refusing.bytes.empty());
+        }
     }
 }
 
