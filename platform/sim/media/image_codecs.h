@@ -55,8 +55,8 @@ class ImageRows {
 // when the data has no row reader (other formats, an interlaced PNG).
 std::unique_ptr<ImageRows> jpegRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error);
-std::unique_ptr<ImageRows> tiffRows(Bytes data, std::string& error);
-std::unique_ptr<ImageRows> gifRows(Bytes data, std::string& error);
+std::unique_ptr<ImageRows> tiffRows(ImageByteSource& source, std::string& error);
+std::unique_ptr<ImageRows> gifRows(ImageByteSource& source, std::string& error);
 
 // Reads a source a strip of rows at a time and hands each strip out in a writer's layout,
 // converted as convertBitmap converts the whole picture. The source is read on a thread of its
@@ -85,10 +85,12 @@ bool encodePngRows(ImageRows& rows, ImageByteSink& sink, std::string& error);
 std::optional<Encoded> encodeJpeg(const Bitmap& bitmap, int quality, std::string& error);
 
 std::optional<ImageProperties> probeTiff(Bytes data, std::string& error);
+std::optional<ImageProperties> probeTiff(ImageByteSource& source, std::string& error);
 std::optional<Bitmap> decodeTiff(Bytes data, std::string& error);
 std::optional<Encoded> encodeTiff(const Bitmap& bitmap, std::string& error);
 
 std::optional<ImageProperties> probeGif(Bytes data, std::string& error);
+std::optional<ImageProperties> probeGif(ImageByteSource& source, std::string& error);
 std::optional<Bitmap> decodeGif(Bytes data, std::string& error);
 
 std::optional<ImageProperties> probeBmp(Bytes data, std::string& error);

@@ -96,14 +96,35 @@ std::optional<ImageProperties> readImageProperties(std::span<const std::uint8_t>
     return readWith(data, error, &ImageReader::probe);
 }
 
+namespace {
+
+using SourceProbe = std::optional<ImageProperties> (*)(ImageByteSource&, std::string&);
+
+// The formats whose headers are read where they lie in a source; nullptr for those read whole.
+SourceProbe probeInPlace(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::PNG:
+            return sim::media::probePng;
+        case ImageFormat::JPEG:
+            return sim::media::probeJpeg;
+        case ImageFormat::TIFF:
+            return sim::media::probeTiff;
+        case ImageFormat::GIF:
+            return sim::media::probeGif;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 std::optional<ImageProperties> readImageProperties(ImageByteSource& source, std::string* error) {
     std::string failure;
     std::optional<ImageProperties> properties;
     const std::optional<std::vector<std::uint8_t>> head = sim::media::readHead(source, failure);
     const ImageFormat format = head ? detectImageFormat(*head) : ImageFormat::Unknown;
-    if (head && (format == ImageFormat::PNG || format == ImageFormat::JPEG)) {
-        properties = format == ImageFormat::PNG ? sim::media::probePng(source, failure)
-                                                : sim::media::probeJpeg(source, failure);
+    if (auto* probe = head ? probeInPlace(format) : nullptr) {
+        properties = probe(source, failure);
         if (!properties) {
             failure = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
         }

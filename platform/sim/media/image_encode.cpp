@@ -78,13 +78,18 @@ namespace {
 
 using sim::media::ImageRows;
 
-std::unique_ptr<ImageRows> rowsOf(std::span<const std::uint8_t> data, ImageFormat format,
-                                  std::string& error) {
+// The rows of the source for the formats whose decoders give rows; nothing with an empty error
+// for the others.
+std::unique_ptr<ImageRows> rowsOf(ImageByteSource& source, ImageFormat format, std::string& error) {
     switch (format) {
+        case ImageFormat::JPEG:
+            return sim::media::jpegRows(source, error);
+        case ImageFormat::PNG:
+            return sim::media::pngRows(source, error);
         case ImageFormat::TIFF:
-            return sim::media::tiffRows(data, error);
+            return sim::media::tiffRows(source, error);
         case ImageFormat::GIF:
-            return sim::media::gifRows(data, error);
+            return sim::media::gifRows(source, error);
         default:
             return nullptr;
     }
@@ -99,36 +104,26 @@ bool encodeRows(ImageRows& rows, ImageFormat target, const EncodeOptions& option
     return sim::media::encodePngRows(rows, sink, error);
 }
 
-// The image in data that lies in memory, a strip of rows at a time where its decoder gives rows,
-// otherwise through the whole picture.
-bool writeFromMemory(std::span<const std::uint8_t> data, ImageFormat target,
-                     const EncodeOptions& options, ImageByteSink& sink, std::string& error) {
-    const ImageFormat format = detectImageFormat(data);
-    std::string failure;
-    if (std::unique_ptr<ImageRows> rows = rowsOf(data, format, failure)) {
-        if (encodeRows(*rows, target, options, sink, failure)) {
-            return true;
-        }
-    } else if (failure.empty()) {
-        // No row reader for the data (an interlaced PNG, another format): the whole picture.
-        std::optional<Bitmap> bitmap = decodeImage(data, &error);
-        if (!bitmap) {
-            return false;
-        }
-        std::optional<std::vector<std::uint8_t>> encoded =
-            encodeImage(*bitmap, target, options, &error);
-        bitmap.reset();
-        if (encoded && !sink.write(*encoded)) {
-            error = "the image could not be written";
-            return false;
-        }
-        return encoded.has_value();
+// The whole picture of the data, for the formats without a row reader (an interlaced PNG, BMP,
+// HEIF, WebP).
+bool writeWholePicture(std::span<const std::uint8_t> data, ImageFormat target,
+                       const EncodeOptions& options, ImageByteSink& sink, std::string& error) {
+    std::optional<Bitmap> bitmap = decodeImage(data, &error);
+    if (!bitmap) {
+        return false;
     }
-    error = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
-    return false;
+    std::optional<std::vector<std::uint8_t>> encoded =
+        encodeImage(*bitmap, target, options, &error);
+    bitmap.reset();
+    if (encoded && !sink.write(*encoded)) {
+        error = "the image could not be written";
+        return false;
+    }
+    return encoded.has_value();
 }
 
-// JPEG and PNG rows come straight from the source; other data is read whole first.
+// Rows come straight from the source where the format has a row reader; other data is read
+// whole first.
 bool writeFromSource(ImageByteSource& source, ImageFormat target, const EncodeOptions& options,
                      ImageByteSink& sink, std::string& error) {
     std::optional<std::vector<std::uint8_t>> head = sim::media::readHead(source, error);
@@ -137,19 +132,13 @@ bool writeFromSource(ImageByteSource& source, ImageFormat target, const EncodeOp
     }
     const ImageFormat format = detectImageFormat(*head);
     std::string failure;
-    std::unique_ptr<ImageRows> rows;
-    if (format == ImageFormat::JPEG) {
-        rows = sim::media::jpegRows(source, failure);
-    } else if (format == ImageFormat::PNG) {
-        rows = sim::media::pngRows(source, failure);
-    }
-    if (rows) {
+    if (std::unique_ptr<ImageRows> rows = rowsOf(source, format, failure)) {
         if (encodeRows(*rows, target, options, sink, failure)) {
             return true;
         }
     } else if (failure.empty()) {
         std::optional<std::vector<std::uint8_t>> whole = sim::media::readWhole(source, error);
-        return whole && writeFromMemory(*whole, target, options, sink, error);
+        return whole && writeWholePicture(*whole, target, options, sink, error);
     }
     error = fmt::format("unreadable {} image: {}", imageFormatName(format), failure);
     return false;

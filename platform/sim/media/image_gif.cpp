@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
 #include "platform/sim/media/image_rows.h"
 
@@ -17,18 +18,43 @@
 namespace platform::sim::media {
 namespace {
 
+// The data giflib reads in small pieces, taken from the source a buffer at a time. giflib
+// knows no reason for a failed read, so a read that fails reads nothing, as the end of the data
+// does.
 struct GifSource {
-    Bytes data;
-    std::size_t offset = 0;
+    static constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
+
+    explicit GifSource(ImageByteSource& from) : source(from) {}
+
+    ImageByteSource& source;
+    std::uint64_t sourceOffset = 0;
+    std::vector<std::uint8_t> buffer;
+    std::size_t offset = 0;  // in the buffer
 };
 
-int readFromMemory(GifFileType* gif, GifByteType* target, int length) {
-    auto* source = static_cast<GifSource*>(gif->UserData);
-    std::size_t count =
-        std::min(std::size_t(std::max(length, 0)), source->data.size() - source->offset);
-    std::memcpy(target, source->data.data() + source->offset, count);
-    source->offset += count;
-    return int(count);
+int readFromSource(GifFileType* gif, GifByteType* target, int length) {
+    auto& from = *static_cast<GifSource*>(gif->UserData);
+    int done = 0;
+    while (done < length) {
+        if (from.offset == from.buffer.size()) {
+            from.buffer.resize(GifSource::kBufferBytes);
+            std::string ignored;
+            const std::optional<std::size_t> got =
+                from.source.readAt(from.sourceOffset, from.buffer, ignored);
+            from.buffer.resize(got.value_or(0));
+            from.sourceOffset += from.buffer.size();
+            from.offset = 0;
+            if (from.buffer.empty()) {
+                break;
+            }
+        }
+        const std::size_t count =
+            std::min(std::size_t(length - done), from.buffer.size() - from.offset);
+        std::memcpy(target + done, from.buffer.data() + from.offset, count);
+        from.offset += count;
+        done += int(count);
+    }
+    return done;
 }
 
 struct GifCloser {
@@ -46,7 +72,7 @@ std::string describe(int code) {
 
 GifHandle openGif(GifSource& source, std::string& error) {
     int code = 0;
-    GifHandle gif(DGifOpen(&source, readFromMemory, &code));
+    GifHandle gif(DGifOpen(&source, readFromSource, &code));
     if (!gif) {
         error = describe(code);
     }
@@ -193,19 +219,20 @@ bool coversScreen(const GifImageDesc& placement, const GifFileType& gif) {
 // A GIF open at its first frame, checked as decodeGif checks it; the frame's indices are not
 // read yet.
 struct OpenGif {
+    explicit OpenGif(ImageByteSource& from) : source(from) {}
+
     GifSource source;
     GifHandle gif;
     Frame frame;
     AlphaInfo alpha = AlphaInfo::None;
 };
 
-std::unique_ptr<OpenGif> openFirstFrame(Bytes data, std::string& error) {
-    auto open = std::make_unique<OpenGif>();
-    open->source.data = data;
+std::unique_ptr<OpenGif> openFirstFrame(ImageByteSource& source, std::string& error) {
+    auto open = std::make_unique<OpenGif>(source);
     open->gif = openGif(open->source, error);
     GifFileType* gif = open->gif.get();
     if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error) ||
-        !checkScreenAgainstData(*gif, data.size(), error)) {
+        !checkScreenAgainstData(*gif, source.size(), error)) {
         return nullptr;
     }
     Frame& frame = open->frame;
@@ -318,8 +345,8 @@ class GifRows final : public ImageRows {
 
 }  // namespace
 
-std::unique_ptr<ImageRows> gifRows(Bytes data, std::string& error) {
-    std::unique_ptr<OpenGif> open = openFirstFrame(data, error);
+std::unique_ptr<ImageRows> gifRows(ImageByteSource& source, std::string& error) {
+    std::unique_ptr<OpenGif> open = openFirstFrame(source, error);
     if (!open) {
         return nullptr;
     }
@@ -331,10 +358,15 @@ std::unique_ptr<ImageRows> gifRows(Bytes data, std::string& error) {
 }
 
 std::optional<ImageProperties> probeGif(Bytes data, std::string& error) {
-    GifSource source{data};
+    SpanSource source(data);
+    return probeGif(source, error);
+}
+
+std::optional<ImageProperties> probeGif(ImageByteSource& from, std::string& error) {
+    GifSource source(from);
     GifHandle gif = openGif(source, error);
     if (!gif || !checkImageSize(gif->SWidth, gif->SHeight, error) ||
-        !checkScreenAgainstData(*gif, data.size(), error)) {
+        !checkScreenAgainstData(*gif, from.size(), error)) {
         return std::nullopt;
     }
     int transparentIndex = NO_TRANSPARENT_COLOR;
@@ -346,7 +378,8 @@ std::optional<ImageProperties> probeGif(Bytes data, std::string& error) {
 }
 
 std::optional<Bitmap> decodeGif(Bytes data, std::string& error) {
-    std::unique_ptr<OpenGif> open = openFirstFrame(data, error);
+    SpanSource source(data);
+    std::unique_ptr<OpenGif> open = openFirstFrame(source, error);
     if (!open || !readIndices(open->gif.get(), open->frame, error)) {
         return std::nullopt;
     }

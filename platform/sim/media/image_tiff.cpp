@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
 #include "platform/sim/media/image_rows.h"
 #include "platform/sim/media/image_tiff_stream.h"
@@ -197,9 +198,10 @@ struct OpenTiff {
     TiffLayout layout;
 };
 
-std::unique_ptr<OpenTiff> openChecked(Bytes data, std::string& error) {
+std::unique_ptr<OpenTiff> openChecked(Bytes data, ImageByteSource* source, std::string& error) {
     auto open = std::make_unique<OpenTiff>();
     open->file.input = data;
+    open->file.source = source;
     open->tiff = openTiff(open->file, "rm");
     if (!open->tiff) {
         error = open->file.error;
@@ -300,8 +302,8 @@ class TiffRows final : public ImageRows {
 
 }  // namespace
 
-std::unique_ptr<ImageRows> tiffRows(Bytes data, std::string& error) {
-    std::unique_ptr<OpenTiff> open = openChecked(data, error);
+std::unique_ptr<ImageRows> tiffRows(ImageByteSource& source, std::string& error) {
+    std::unique_ptr<OpenTiff> open = openChecked({}, &source, error);
     if (!open) {
         return nullptr;
     }
@@ -312,8 +314,8 @@ std::unique_ptr<ImageRows> tiffRows(Bytes data, std::string& error) {
     return rows;
 }
 
-std::optional<ImageProperties> probeTiff(Bytes data, std::string& error) {
-    std::unique_ptr<OpenTiff> open = openChecked(data, error);
+std::optional<ImageProperties> probeTiff(ImageByteSource& source, std::string& error) {
+    std::unique_ptr<OpenTiff> open = openChecked({}, &source, error);
     if (!open) {
         return std::nullopt;
     }
@@ -321,8 +323,13 @@ std::optional<ImageProperties> probeTiff(Bytes data, std::string& error) {
                            open->layout.alpha != AlphaInfo::None};
 }
 
+std::optional<ImageProperties> probeTiff(Bytes data, std::string& error) {
+    SpanSource source(data);
+    return probeTiff(source, error);
+}
+
 std::optional<Bitmap> decodeTiff(Bytes data, std::string& error) {
-    std::unique_ptr<OpenTiff> open = openChecked(data, error);
+    std::unique_ptr<OpenTiff> open = openChecked(data, nullptr, error);
     if (!open) {
         return std::nullopt;
     }

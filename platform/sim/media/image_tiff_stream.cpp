@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 
 namespace platform::sim::media {
 namespace {
@@ -15,7 +17,24 @@ TiffMemoryFile& fileOf(thandle_t handle) {
 }
 
 std::uint64_t sizeOf(const TiffMemoryFile& file) {
+    if (file.source != nullptr) {
+        return file.source->size();
+    }
     return file.output != nullptr ? file.output->size() : file.input.size();
+}
+
+tmsize_t readFromSource(TiffMemoryFile& file, void* target, tmsize_t count) {
+    std::string error;
+    const std::optional<std::size_t> got = file.source->readAt(
+        file.position, std::span(static_cast<std::uint8_t*>(target), std::size_t(count)), error);
+    if (!got) {
+        if (file.error.empty()) {
+            file.error = error;
+        }
+        return -1;
+    }
+    file.position += *got;
+    return tmsize_t(*got);
 }
 
 const std::uint8_t* bytesOf(const TiffMemoryFile& file) {
@@ -27,6 +46,9 @@ tmsize_t readBytes(thandle_t handle, void* target, tmsize_t count) {
     std::uint64_t size = sizeOf(file);
     if (count <= 0 || file.position >= size) {
         return 0;
+    }
+    if (file.source != nullptr) {
+        return readFromSource(file, target, count);
     }
     std::uint64_t copied = std::min<std::uint64_t>(std::uint64_t(count), size - file.position);
     std::memcpy(target, bytesOf(file) + file.position, copied);

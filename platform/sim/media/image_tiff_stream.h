@@ -13,8 +13,9 @@
 namespace platform::sim::media {
 
 struct TiffMemoryFile {
-    Bytes input;                // the file being read
-    Encoded* output = nullptr;  // the file being written, when writing
+    Bytes input;                        // the file being read
+    ImageByteSource* source = nullptr;  // where it is read from instead, when set
+    Encoded* output = nullptr;          // the file being written, when writing
     std::uint64_t position = 0;
     std::string error;
 };

@@ -299,11 +299,14 @@ Bitmap noise(int width, int height, bool alpha) {
     return bitmap;
 }
 
-// JPEG and PNG files are read a buffer at a time, each byte about once, and written in pieces.
-TEST(ImageFromSource, ReadsJpegAndPngAPieceAtATime) {
+// JPEG, PNG and tiled TIFF files are read a buffer (or a tile) at a time, each byte about once, and
+// written in pieces.
+TEST(ImageFromSource, ReadsJpegPngAndTiffAPieceAtATime) {
     const Bitmap picture = noise(1024, 768, false);
-    const std::vector<std::pair<std::string, Bytes>> files{{"jpeg", jpegFromStb(picture, 95)},
-                                                           {"png", pngFromStb(picture)}};
+    const std::vector<std::pair<std::string, Bytes>> files{
+        {"jpeg", jpegFromStb(picture, 95)},
+        {"png", pngFromStb(picture)},
+        {"tiled tiff", tiffFromLibtiff(picture, 64, scratchPath("noise.tif"))}};
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         ASSERT_GT(bytes.size(), 4U * 64 * 1024);
