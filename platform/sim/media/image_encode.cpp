@@ -90,6 +90,8 @@ std::unique_ptr<ImageRows> rowsOf(ImageByteSource& source, ImageFormat format, s
             return sim::media::tiffRows(source, error);
         case ImageFormat::GIF:
             return sim::media::gifRows(source, error);
+        case ImageFormat::WebP:
+            return sim::media::webpRows(source, error);
         default:
             return nullptr;
     }
@@ -105,7 +107,7 @@ bool encodeRows(ImageRows& rows, ImageFormat target, const EncodeOptions& option
 }
 
 // The whole picture of the data, for the formats without a row reader (an interlaced PNG, BMP,
-// HEIF, WebP).
+// HEIF).
 bool writeWholePicture(std::span<const std::uint8_t> data, ImageFormat target,
                        const EncodeOptions& options, ImageByteSink& sink, std::string& error) {
     std::optional<Bitmap> bitmap = decodeImage(data, &error);

@@ -1,4 +1,8 @@
+#include <sys/mman.h>
+#include <unistd.h>
 #include <webp/decode.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstring>
@@ -6,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
 
 namespace platform::sim::media {
@@ -103,6 +108,158 @@ std::optional<Bitmap> decodeWebp(Bytes data, std::string& error) {
                     bitmap->bytesPerRow);
     }
     return bitmap;
+}
+
+namespace {
+
+// The picture decoded a few rows at a time as the data is read. libwebp's incremental decoder
+// writes into a buffer of the whole picture; that buffer is mapped untouched, and each row is
+// given back to the system once handed out, so the memory in use follows the rows in flight.
+class WebpRows final : public ImageRows {
+  public:
+    static constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
+
+    explicit WebpRows(ImageByteSource& source) : source_(source), buffer_(kBufferBytes) {}
+
+    ~WebpRows() override {
+        if (decoder_ != nullptr) {
+            WebPIDelete(decoder_);
+        }
+        if (pixels_ != nullptr) {
+            ::munmap(pixels_, mapped_);
+        }
+    }
+
+    WebpRows(const WebpRows&) = delete;
+    WebpRows& operator=(const WebpRows&) = delete;
+
+    bool open(std::string& error) {
+        const std::optional<std::size_t> got = source_.readAt(0, buffer_, error);
+        if (!got) {
+            return false;
+        }
+        std::optional<WebPBitstreamFeatures> features =
+            readFeatures(Bytes(buffer_.data(), *got), error);
+        if (!features && *got == buffer_.size()) {
+            // The headers reach beyond the first piece (a large colour profile before the
+            // picture): the whole file is read instead.
+            error.clear();
+            return false;
+        }
+        if (!features || !losslessFitsInMemory(*features, error) || !mapPixels(*features)) {
+            error = error.empty() ? "out of memory" : error;
+            return false;
+        }
+        if (!WebPInitDecoderConfig(&config_)) {
+            error = "the WebP decoder cannot be set up";
+            return false;
+        }
+        config_.output.colorspace = alpha_ ? MODE_RGBA : MODE_RGB;
+        config_.output.is_external_memory = 1;
+        config_.output.u.RGBA.rgba = pixels_;
+        config_.output.u.RGBA.stride = int(rowBytes_);
+        config_.output.u.RGBA.size = rowBytes_ * std::size_t(height_);
+        decoder_ = WebPIDecode(nullptr, 0, &config_);
+        if (decoder_ == nullptr) {
+            error = "the WebP decoder cannot be set up";
+            return false;
+        }
+        return true;
+    }
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    AlphaInfo alphaInfo() const override { return alpha_ ? AlphaInfo::Last : AlphaInfo::None; }
+
+    int read(std::uint8_t** rows, int count, std::string& error) override {
+        const int wanted = std::min(count, height_ - handedOut_);
+        while (decoded_ < handedOut_ + wanted) {
+            if (!decodeMore(error)) {
+                return 0;
+            }
+        }
+        for (int y = 0; y < wanted; ++y) {
+            std::memcpy(rows[y], pixels_ + rowBytes_ * std::size_t(handedOut_ + y), rowBytes_);
+        }
+        handedOut_ += wanted;
+        releaseRowsBefore(handedOut_);
+        return wanted;
+    }
+
+  private:
+    bool mapPixels(const WebPBitstreamFeatures& features) {
+        width_ = features.width;
+        height_ = features.height;
+        alpha_ = features.has_alpha != 0;
+        rowBytes_ = std::size_t(width_) * (alpha_ ? 4 : 3);
+        mapped_ = rowBytes_ * std::size_t(height_);
+        void* pixels = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (pixels == MAP_FAILED) {
+            return false;
+        }
+        pixels_ = static_cast<std::uint8_t*>(pixels);
+        return true;
+    }
+
+    // Hands the decoder the next piece of data; false with the reason when it fails or the data
+    // ends before the picture does.
+    bool decodeMore(std::string& error) {
+        const std::optional<std::size_t> got = source_.readAt(offset_, buffer_, error);
+        if (!got) {
+            return false;
+        }
+        if (*got == 0) {
+            error = describe(VP8_STATUS_NOT_ENOUGH_DATA);
+            return false;
+        }
+        offset_ += *got;
+        const VP8StatusCode status = WebPIAppend(decoder_, buffer_.data(), *got);
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) {
+            error = describe(status);
+            return false;
+        }
+        int lastRow = 0;
+        if (WebPIDecGetRGB(decoder_, &lastRow, nullptr, nullptr, nullptr) != nullptr) {
+            decoded_ = std::max(decoded_, lastRow);
+        }
+        return true;
+    }
+
+    // The decoder never reads its output back, so rows handed out may lose their memory.
+    void releaseRowsBefore(int row) {
+        const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t end = rowBytes_ * std::size_t(row) / page * page;
+        if (end > released_) {
+            ::madvise(pixels_ + released_, end - released_, MADV_DONTNEED);
+            released_ = end;
+        }
+    }
+
+    ImageByteSource& source_;
+    std::vector<std::uint8_t> buffer_;
+    WebPDecoderConfig config_{};
+    WebPIDecoder* decoder_ = nullptr;
+    std::uint8_t* pixels_ = nullptr;
+    std::size_t mapped_ = 0;
+    std::size_t released_ = 0;
+    std::size_t rowBytes_ = 0;
+    std::uint64_t offset_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool alpha_ = false;
+    int decoded_ = 0;
+    int handedOut_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageRows> webpRows(ImageByteSource& source, std::string& error) {
+    auto rows = std::make_unique<WebpRows>(source);
+    if (!rows->open(error)) {
+        return nullptr;
+    }
+    return rows;
 }
 
 }  // namespace platform::sim::media

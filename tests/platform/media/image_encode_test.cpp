@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -151,10 +152,23 @@ TEST(EncodeImage, RefusesABitmapWhosePixelsAreMissing) {
     EXPECT_FALSE(platform::encodeImage(Bitmap{}, ImageFormat::TIFF, {}, &error));
 }
 
+Bytes lossyWebp(const Bitmap& straight) {
+    std::uint8_t* output = nullptr;
+    const auto stride = int(straight.bytesPerRow);
+    const std::size_t size = straight.hasAlpha()
+                                 ? WebPEncodeRGBA(straight.pixels.data(), straight.width,
+                                                  straight.height, stride, 80, &output)
+                                 : WebPEncodeRGB(straight.pixels.data(), straight.width,
+                                                 straight.height, stride, 80, &output);
+    Bytes bytes(output, output + size);
+    WebPFree(output);
+    return bytes;
+}
+
 // Sources of every route a strip reader takes: JPEG, PNG with and without alpha, TIFF read as
 // stored and through libtiff's general reader (tiles), GIF frames stored row by row and
-// interlaced, off the screen's corner and with a transparent colour; and BMP, which goes through
-// the bitmap. Heights are no multiple of the strip.
+// interlaced, off the screen's corner and with a transparent colour; WebP lossless, lossy and
+// lossy with alpha; and BMP, which goes through the bitmap. Heights are no multiple of the strip.
 std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height) {
     const GifFrame gif{.screenWidth = width + 3,
                        .screenHeight = height + 2,
@@ -181,6 +195,9 @@ std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height
         {"gif interlaced", gifFromGiflib(interlaced)},
         {"gif below the screen", gifFromGiflib(beyond)},
         {"bmp", bmpFromStb(testPattern(width, height, true))},
+        {"webp lossless", webpFromLibwebp(testPattern(width, height, true))},
+        {"webp lossy", lossyWebp(testPattern(width, height, false))},
+        {"webp lossy alpha", lossyWebp(testPattern(width, height, true))},
     };
 }
 
