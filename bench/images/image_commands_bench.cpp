@@ -3,13 +3,15 @@
 //
 //   convertToWebp            beside  cwebp -q 75 -m 4
 //   convertToJPG from PNG    beside  vips copy in.png out.jpg[Q=70]
-//   convertToJPG from JPEG   beside  djpeg | cjpeg -quality 70 (one pipe)
+//   convertToJPG from JPEG   beside  djpeg | cjpeg -quality 70 (one pipe), and vips copy
 //   imageToIconSetForMac     beside  ten vipsthumbnail runs, one after the other
 //   convertToJPG of 8 photos beside  the same command on each photo, one after the other
 //
-//   bench_image_commands [--rounds N] [--large]
-//   bench_image_commands --memory   peak memory of convertToPNG and convertToJPG from 48-megapixel
-//                                   photos and from small files claiming a 16383 x 16383 canvas
+//   bench_image_commands [--rounds N] [--large] [--only REGEX]   (REGEX picks comparisons by
+//                                   title, such as "^JPEG from .* photo\.")
+//   bench_image_commands --memory   peak memory of convertToPNG and convertToJPG from a
+//                                   48-megapixel photo as PNG, JPEG, WebP, TIFF and GIF, and from
+//                                   small files claiming a 16383 x 16383 canvas
 //
 // Fair on a shared machine: the two sides of a comparison run as pairs in alternating order
 // (A B, B A, A B, ...) after an untimed warm-up pair, each pair gives a ratio, and the median of
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -235,6 +238,11 @@ std::vector<Comparison> comparisons(const Workspace& space, const std::string& s
                     {"djpeg | cjpeg -quality 70", {jpegPipe(space, "photo.jpg")}},
                     1.0,
                     {"convertToJPG", picture(space, "photo.jpg")}});
+    list.push_back({"JPEG from " + size + " photo.jpg, beside vips",
+                    {"convertToJPG", {ourCommand(space, "convertToJPG", "photo.jpg")}},
+                    {"vips copy [Q=70]", {vipsCopy(space, "photo.jpg")}},
+                    1.0,
+                    {"convertToJPG", picture(space, "photo.jpg")}});
     for (const std::string source : {"photo.png", "photo.jpg"}) {
         list.push_back(
             {"Mac icon set from " + size + " " + source,
@@ -382,7 +390,7 @@ bool makePhotos(const Workspace& space, int scale) {
     return !error;
 }
 
-int compareAt(int scale, int rounds) {
+int compareAt(int scale, int rounds, const std::regex& only) {
     auto space = makeWorkspace();
     if (!space || !makePhotos(*space, scale)) {
         fmt::print(stderr, "could not prepare the test pictures\n");
@@ -391,6 +399,9 @@ int compareAt(int scale, int rounds) {
     const int megapixels =
         menuvia::bench::kPhotoWidth * menuvia::bench::kPhotoHeight * scale * scale / 1'000'000;
     auto list = comparisons(*space, fmt::format("{} MP", megapixels));
+    std::erase_if(list, [&](const Comparison& comparison) {
+        return !std::regex_search(comparison.title, only);
+    });
     int status = 0;
     for (auto& comparison : list) {
         // The untimed first pair brings the files and programs into the page cache alike.
@@ -408,7 +419,7 @@ int compareAt(int scale, int rounds) {
     return status;
 }
 
-int compare(int rounds, bool large) {
+int compare(int rounds, bool large, const std::regex& only) {
     for (const char* tool : {"cwebp", "cjpeg", "djpeg", "vips", "vipsthumbnail"}) {
         if (!onPath(tool)) {
             fmt::print(stderr,
@@ -419,9 +430,9 @@ int compare(int rounds, bool large) {
     ::setenv("VIPS_CONCURRENCY", "1", 1);
     fmt::print("{} pairs per comparison in alternating order; median of the pairs' ratios\n\n",
                rounds);
-    int status = compareAt(1, rounds);
+    int status = compareAt(1, rounds, only);
     if (status == 0 && large) {
-        status = compareAt(2, rounds);
+        status = compareAt(2, rounds, only);
     }
     return status;
 }
@@ -501,17 +512,22 @@ int main(int argc, char** argv) {
     }
     int rounds = 5;
     bool large = false;
+    std::regex only("");
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--rounds" && i + 1 < arguments.size()) {
             rounds = std::max(1, std::atoi(arguments[++i].c_str()));
         } else if (arguments[i] == "--large") {
             large = true;
+        } else if (arguments[i] == "--only" && i + 1 < arguments.size()) {
+            only = std::regex(arguments[++i]);
         } else if (arguments[i] == "--memory") {
             return measureMemory();
         } else {
-            fmt::print(stderr, "usage: bench_image_commands [--rounds N] [--large] | --memory\n");
+            fmt::print(stderr,
+                       "usage: bench_image_commands [--rounds N] [--large] [--only REGEX] | "
+                       "--memory\n");
             return 2;
         }
     }
-    return compare(rounds, large);
+    return compare(rounds, large, only);
 }
