@@ -51,13 +51,15 @@ class ImageRows {
 };
 
 // The rows of the data, for the formats whose decoders give rows: JPEG, non-interlaced PNG, TIFF,
-// GIF and WebP. Nothing with the reason when the data cannot be read; nothing with an empty error
-// when the data has no row reader (other formats, an interlaced PNG).
+// GIF, WebP and 24-bit BMP. Nothing with the reason when the data cannot be read; nothing with an
+// empty error when the data has no row reader (other formats, an interlaced PNG, other BMP
+// layouts).
 std::unique_ptr<ImageRows> jpegRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> tiffRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> gifRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> webpRows(ImageByteSource& source, std::string& error);
+std::unique_ptr<ImageRows> bmpRows(ImageByteSource& source, std::string& error);
 
 // Reads a source a strip of rows at a time and hands each strip out in a writer's layout,
 // converted as convertBitmap converts the whole picture. The source is read on a thread of its

@@ -92,6 +92,8 @@ std::unique_ptr<ImageRows> rowsOf(ImageByteSource& source, ImageFormat format, s
             return sim::media::gifRows(source, error);
         case ImageFormat::WebP:
             return sim::media::webpRows(source, error);
+        case ImageFormat::BMP:
+            return sim::media::bmpRows(source, error);
         default:
             return nullptr;
     }
@@ -106,8 +108,8 @@ bool encodeRows(ImageRows& rows, ImageFormat target, const EncodeOptions& option
     return sim::media::encodePngRows(rows, sink, error);
 }
 
-// The whole picture of the data, for the formats without a row reader (an interlaced PNG, BMP,
-// HEIF).
+// The whole picture of the data, for the formats without a row reader (an interlaced PNG, BMP
+// with a palette, bit fields or alpha, HEIF).
 bool writeWholePicture(std::span<const std::uint8_t> data, ImageFormat target,
                        const EncodeOptions& options, ImageByteSink& sink, std::string& error) {
     std::optional<Bitmap> bitmap = decodeImage(data, &error);

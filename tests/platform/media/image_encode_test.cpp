@@ -168,7 +168,8 @@ Bytes lossyWebp(const Bitmap& straight) {
 // Sources of every route a strip reader takes: JPEG, PNG with and without alpha, TIFF read as
 // stored and through libtiff's general reader (tiles), GIF frames stored row by row and
 // interlaced, off the screen's corner and with a transparent colour; WebP lossless, lossy and
-// lossy with alpha; and BMP, which goes through the bitmap. Heights are no multiple of the strip.
+// lossy with alpha; 24-bit BMP, and BMP with alpha, which goes through the bitmap. Heights are
+// no multiple of the strip.
 std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height) {
     const GifFrame gif{.screenWidth = width + 3,
                        .screenHeight = height + 2,
@@ -195,6 +196,7 @@ std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height
         {"gif interlaced", gifFromGiflib(interlaced)},
         {"gif below the screen", gifFromGiflib(beyond)},
         {"bmp", bmpFromStb(testPattern(width, height, true))},
+        {"bmp opaque", bmpFromStb(testPattern(width, height, false))},
         {"webp lossless", webpFromLibwebp(testPattern(width, height, true))},
         {"webp lossy", lossyWebp(testPattern(width, height, false))},
         {"webp lossy alpha", lossyWebp(testPattern(width, height, true))},
@@ -316,14 +318,15 @@ Bitmap noise(int width, int height, bool alpha) {
     return bitmap;
 }
 
-// JPEG, PNG and tiled TIFF files are read a buffer (or a tile) at a time, each byte about once, and
-// written in pieces.
-TEST(ImageFromSource, ReadsJpegPngAndTiffAPieceAtATime) {
+// JPEG, PNG, tiled TIFF and BMP files are read a buffer (a tile, a row) at a time, each byte about
+// once, and written in pieces.
+TEST(ImageFromSource, ReadsJpegPngTiffAndBmpAPieceAtATime) {
     const Bitmap picture = noise(1024, 768, false);
     const std::vector<std::pair<std::string, Bytes>> files{
         {"jpeg", jpegFromStb(picture, 95)},
         {"png", pngFromStb(picture)},
-        {"tiled tiff", tiffFromLibtiff(picture, 64, scratchPath("noise.tif"))}};
+        {"tiled tiff", tiffFromLibtiff(picture, 64, scratchPath("noise.tif"))},
+        {"bmp", bmpFromStb(picture)}};
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         ASSERT_GT(bytes.size(), 4U * 64 * 1024);
