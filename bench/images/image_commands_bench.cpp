@@ -10,8 +10,8 @@
 //   bench_image_commands [--rounds N] [--large] [--only REGEX]   (REGEX picks comparisons by
 //                                   title, such as "^JPEG from .* photo\.")
 //   bench_image_commands --memory   peak memory of convertToPNG and convertToJPG from a
-//                                   48-megapixel photo as PNG, JPEG, WebP, TIFF and GIF, and from
-//                                   small files claiming a 16383 x 16383 canvas
+//                                   48-megapixel photo as PNG, JPEG, WebP, TIFF, GIF, BMP and HEIC,
+//                                   and from small files claiming a 16383 x 16383 canvas
 //
 // Fair on a shared machine: the two sides of a comparison run as pairs in alternating order
 // (A B, B A, A B, ...) after an untimed warm-up pair, each pair gives a ratio, and the median of
@@ -373,6 +373,7 @@ void print(const Comparison& comparison) {
 }
 
 constexpr std::string_view kMakePhotosOption = "--make-photos";
+constexpr std::string_view kMakeBmpOption = "--make-bmp-and-heic";
 
 // The pictures are made by a child, so this process stays small: a child starts from its
 // parent's memory until it runs its program, and that would count in every child's peak.
@@ -451,7 +452,11 @@ int measureMemory() {
     std::vector<std::string> sources{(space->pictures / "photo.png").string(),
                                      (space->pictures / "photo.jpg").string()};
     const std::string photo = sources.front();
-    bool made = true;
+    bool made = menuvia::bench::runChild(
+                    {space->self, std::string(kMakeBmpOption), space->pictures.string(), "2"})
+                    .succeeded;
+    sources.push_back((space->pictures / "photo.bmp").string());
+    sources.push_back((space->pictures / "photo.heic").string());
     // The same photo in the other formats the commands read as rows or through the picture.
     for (const char* name : {"photo.webp[Q=90]", "photo.tif", "photo.gif"}) {
         const std::string target = (space->pictures / name).string();
@@ -503,6 +508,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 3 && arguments[0] == menuvia::bench::kRunOption) {
         return menuvia::bench::runImageCommand(arguments[1], arguments[2]);
+    }
+    if (arguments.size() == 3 && arguments[0] == kMakeBmpOption) {
+        const int scale = std::atoi(arguments[2].c_str());
+        return menuvia::bench::writeTestBmp(arguments[1], "photo", scale) &&
+                       menuvia::bench::writeTestHeic(arguments[1], "photo", scale)
+                   ? 0
+                   : 1;
     }
     if (arguments.size() == 3 && arguments[0] == kMakePhotosOption) {
         return menuvia::bench::writeTestPhotos(arguments[1], "photo",
