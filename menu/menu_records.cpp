@@ -42,7 +42,7 @@ std::optional<std::string> RecordReader::text(const platform::Value& record, std
     if (const auto* text = value.string()) {
         return *text;
     }
-    skip(index, fmt::format("its \"{}\" is not a text", field));
+    skip(index, "its \"" + std::string(field) + "\" is not a text");
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // The settings controller as data source and delegate of the five rule tables: every cell is
 // built anew from the working list's record at each request.
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <span>
 
 #include "app/action_dictionary.h"
@@ -162,10 +163,17 @@ std::string commandIconName(const std::string& action) {
     return action;
 }
 
+// A side in whole points: the nearest whole number, a tie going to the even one.
+std::string wholeNumber(double value) {
+    // Room for the widest double written out in full.
+    std::array<char, 320> text{};
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 0);
+    return std::string(text.data(), result.ptr);
+}
+
 std::string sizeText(const platform::ui::Image& image) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.f x %.f", image.size.width, image.size.height);
-    return text;
+    return wholeNumber(image.size.width) + " x " + wholeNumber(image.size.height);
 }
 
 }  // namespace
