@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/path.h"
+#include "platform/sim/value/unique_fd.h"
 
 namespace platform::sim::fs {
 namespace {
@@ -16,7 +17,7 @@ constexpr int kMaxLinkHops = 40;
 std::optional<std::string> readLink(const std::string& path) {
     std::string target(4096, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) {
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
         return std::nullopt;
     }
     target.resize(static_cast<std::size_t>(n));
@@ -32,8 +33,31 @@ void pushFront(std::deque<std::string>& pending, const std::string& text) {
     }
 }
 
+// The kernel's own resolution of a path that exists whole: the item opened, following every
+// link, and the path its descriptor is reached by. One walk in the kernel instead of one system
+// call per component, each walking from the root again. nullopt (nothing to report) when the
+// path does not lead to an item, or the kernel names it by no path that leads back to it (an
+// item removed meanwhile, one outside this process's root): the walk below then answers.
+std::optional<std::string> resolvedByKernel(const std::string& absolute) {
+    const UniqueFd item(::open(absolute.c_str(), O_PATH | O_CLOEXEC));
+    struct stat opened {};
+    if (!item || ::fstat(item.get(), &opened) != 0) {
+        return std::nullopt;
+    }
+    auto place = readLink(descriptorPath(item.get()));
+    struct stat there {};
+    if (!place || !path::isAbsolute(*place) || ::lstat(place->c_str(), &there) != 0 ||
+        there.st_dev != opened.st_dev || there.st_ino != opened.st_ino) {
+        return std::nullopt;
+    }
+    return place;
+}
+
 // Resolves every component of an absolute path; links are followed wherever they are.
 std::optional<std::string> resolveAll(const std::string& absolute, int& error) {
+    if (auto resolved = resolvedByKernel(absolute)) {
+        return resolved;
+    }
     std::deque<std::string> pending;
     pushFront(pending, absolute);
     std::string result = "/";
