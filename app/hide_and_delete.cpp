@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/access/grant_keeper.h"
+#include "app/access/item_folders.h"
 #include "app/action_dictionary.h"
 #include "app/app_delegate.h"
 #include "app/input/accessibility_alert.h"
@@ -16,7 +17,6 @@
 #include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/path.h"
 #include "platform/ui/alert.h"
 
 namespace menuvia {
@@ -62,13 +62,11 @@ bool confirmsDeletion() {
 std::size_t removeItems(GrantKeeper& grantKeeper, const std::vector<std::string>& paths) {
     const platform::fs::ChangeBatch batch;
     std::size_t removed = 0;
-    for (const auto& path : paths) {
-        grantKeeper.accessFilePath(platform::path::deletingLastComponent(path), true, [&] {
-            if (platform::fs::remove(path)) {
-                ++removed;
-            }
-        });
-    }
+    accessItemFolders(grantKeeper, paths, [&](const std::string& path) {
+        if (platform::fs::remove(path)) {
+            ++removed;
+        }
+    });
     return removed;
 }
 
@@ -80,10 +78,8 @@ void AppDelegate::hiddenSelectedFiles(const ActionDictionary& action, bool isHid
         return;
     }
     const platform::fs::ChangeBatch batch;
-    for (const auto& path : *paths) {
-        sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(path), true,
-                                          [&] { setHiddenFlag(path, isHidden); });
-    }
+    accessItemFolders(*sharedGrantKeeper, *paths,
+                      [&](const std::string& path) { setHiddenFlag(path, isHidden); });
 }
 
 void AppDelegate::hiddenAllFilesInPath(const ActionDictionary& action, bool isHidden) {
@@ -122,11 +118,12 @@ void AppDelegate::writableAllFilesInPath(const ActionDictionary& action) {
     if (!paths) {
         return;
     }
+    ItemFolderAccess folders(*sharedGrantKeeper);
     for (const auto& path : *paths) {
         if (platform::fs::isWritable(path)) {
             continue;
         }
-        sharedGrantKeeper->accessFilePath(platform::path::deletingLastComponent(path), true, [&] {
+        folders.access(path, [&] {
             if (platform::fs::isWritable(path)) {
                 return;
             }

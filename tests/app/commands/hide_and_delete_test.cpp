@@ -271,6 +271,22 @@ TEST_F(DeleteDirectlyTest, RefusedAccessCountsAsNotDeleted) {
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"Funk"});
 }
 
+// Items of one folder share its grant once given, but a refusal holds for its item alone: the
+// next item of that folder asks again, and is deleted when the person allows it then.
+TEST_F(DeleteDirectlyTest, ARefusalIsAskedAgainForTheNextItemOfItsFolder) {
+    setStandard("enableDirectDeleteFiles", true);
+    const std::vector<std::string> items = {
+        writeFile("Elsewhere/a.txt"), writeFile("Elsewhere/b.txt"), writeFile("Elsewhere/c.txt")};
+    enterSandbox();
+    user().expectOpenPanel().cancel();
+    user().expectOpenPanel().choose(inHome("Elsewhere"));
+    deleteItems(items);
+    EXPECT_TRUE(fsys::exists(items[0]));
+    EXPECT_FALSE(fsys::exists(items[1]));
+    EXPECT_FALSE(fsys::exists(items[2]));
+    EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"Funk"});
+}
+
 class ExtensionHiddenTest : public CommandTest {};
 
 TEST_F(ExtensionHiddenTest, SetAndRead) {
