@@ -4,20 +4,26 @@
 // exec until the command's outcome is on disk (the hidden list complete or gone, the last item
 // removed or writable); the program is then ended and waited for.
 //
-//   bench_command_growth [--sizes 10,1000,100000] [--only ACTION]
+//   bench_command_growth [--sizes 10,1000,100000] [--only ACTION] [--runs N]
 //
-// Prints each run's time, the time per item beyond the smallest size's run (which is mostly the
+// Prints each run's time on the clock and the program's CPU time (less disturbed by other work
+// on the machine), the time per item beyond the smallest size's run (which is mostly the
 // program's start), and how that time per item grows from the middle size to the largest: about
-// 1 for a command whose cost grows linearly with its items.
+// 1 for a command whose cost grows linearly with its items. With --runs, each figure is the
+// median of N runs. Run by root, the write-permission command runs as an ordinary user (the CI
+// script's, else nobody): root may write every item, so the command would find nothing to do.
 //
 // Goal: linear growth; 10 000 items within 0.5 s and 100 000 within 5 s.
 
 #include <fmt/format.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,8 +167,46 @@ platform::Value request(const Family& family, const Items& items) {
     return action;
 }
 
-// Seconds from exec to the outcome; nothing when the program ended or ran out of time first.
-std::optional<double> timeRun(const Family& family, const fsys::path& root, std::size_t count) {
+// The user a command runs as when root would skip its work: the one the CI script makes, else
+// nobody.
+struct OrdinaryUser {
+    std::string name;
+    uid_t id = 0;
+    gid_t group = 0;
+};
+
+std::optional<OrdinaryUser> ordinaryUser() {
+    for (const char* name : {"menuvia-ci", "nobody"}) {
+        if (const passwd* entry = ::getpwnam(name); entry != nullptr && entry->pw_uid != 0) {
+            return OrdinaryUser{name, entry->pw_uid, entry->pw_gid};
+        }
+    }
+    return std::nullopt;
+}
+
+// The run's folders become the user's, as a home and session of the user's own would be; the
+// folders above them only let the user through.
+void giveTo(const fsys::path& root, const OrdinaryUser& user) {
+    for (const auto& entry : fsys::recursive_directory_iterator(root)) {
+        (void)::lchown(entry.path().c_str(), user.id, user.group);
+    }
+    (void)::lchown(root.c_str(), user.id, user.group);
+    fsys::permissions(root.parent_path(), fsys::perms::others_exec, fsys::perm_options::add);
+}
+
+struct RunTime {
+    double seconds = 0;  // from exec to the outcome
+    double cpu = 0;      // the program's user and system time, which other work on the
+                         // machine disturbs less than the time on the clock
+};
+
+double secondsOf(const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
+
+// Nothing when the program ended or ran out of time before the outcome.
+std::optional<RunTime> timeRun(const Family& family, const fsys::path& root, std::size_t count,
+                               const std::optional<OrdinaryUser>& user) {
     makeSession(root);
     const Items items = makeItems(root / "home" / "Items", count);
     family.prepare(items);
@@ -175,15 +219,20 @@ std::optional<double> timeRun(const Family& family, const fsys::path& root, std:
     // Answers are taken in order: the command's own prompt comes before the access panel.
     std::ofstream(answers) << family.extraAnswers << "panel open title \"Allow Access\" -> choose "
                            << items.folder.string() << "\n";
+    if (user) {
+        giveTo(root, *user);
+    }
     const auto start = Clock::now();
-    const pid_t child = menuvia::bench::startMenuviaPro(plist, answers);
+    const pid_t child =
+        user ? menuvia::bench::startMenuviaProAs(plist, answers, user->id, user->group)
+             : menuvia::bench::startMenuviaPro(plist, answers);
     if (child < 0) {
         return std::nullopt;
     }
-    std::optional<double> seconds;
+    std::optional<RunTime> time;
     while (Clock::now() - start < kLongestRun) {
         if (family.isDone(items)) {
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            time = RunTime{std::chrono::duration<double>(Clock::now() - start).count()};
             break;
         }
         if (::waitpid(child, nullptr, WNOHANG | WNOWAIT) == child) {
@@ -192,8 +241,12 @@ std::optional<double> timeRun(const Family& family, const fsys::path& root, std:
         std::this_thread::sleep_for(kPollInterval);
     }
     ::kill(child, SIGTERM);
-    ::waitpid(child, nullptr, 0);
-    return seconds;
+    rusage usage{};
+    ::wait4(child, nullptr, 0, &usage);
+    if (time) {
+        time->cpu = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+    }
+    return time;
 }
 
 std::vector<std::size_t> parseSizes(const std::string& text) {
@@ -207,61 +260,95 @@ std::vector<std::size_t> parseSizes(const std::string& text) {
     return sizes;
 }
 
+// The run whose time is the median of runs, each in a fresh home.
+std::optional<RunTime> medianRun(const Family& family, const fsys::path& root, std::size_t count,
+                                 int runs, const std::optional<OrdinaryUser>& user) {
+    std::vector<RunTime> done;
+    for (int i = 0; i < runs; ++i) {
+        const auto run = root / fmt::format("{}-{}-{}", family.action, count, i);
+        const auto time = timeRun(family, run, count, user);
+        std::error_code ignored;
+        fsys::remove_all(run, ignored);
+        if (!time) {
+            return std::nullopt;
+        }
+        done.push_back(*time);
+    }
+    std::sort(done.begin(), done.end(),
+              [](const RunTime& a, const RunTime& b) { return a.seconds < b.seconds; });
+    return done[done.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::size_t> sizes{10, 1000, 100000};
     std::string only;
+    int runs = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--sizes") {
             sizes = parseSizes(argv[i + 1]);
         } else if (option == "--only") {
             only = argv[i + 1];
+        } else if (option == "--runs") {
+            runs = std::max(1, std::atoi(argv[i + 1]));
         }
     }
     std::string pattern = (fsys::temp_directory_path() / "menuvia-growth-bench-XXXXXX").string();
     if (sizes.size() < 2 || ::mkdtemp(pattern.data()) == nullptr) {
-        fmt::print(stderr, "usage: bench_command_growth [--sizes A,B,C] [--only ACTION]\n");
+        fmt::print(stderr,
+                   "usage: bench_command_growth [--sizes A,B,C] [--only ACTION] [--runs N]\n");
         return 2;
     }
     const fsys::path root = pattern;
     int failures = 0;
-    fmt::print("{:<32} {:>8} {:>10} {:>22}\n", "command", "items", "seconds", "µs per item beyond");
+    fmt::print("{:<32} {:>8} {:>9} {:>9} {:>16} {:>16}\n", "command", "items", "seconds", "cpu s",
+               "µs/item beyond", "cpu µs/item");
     for (const auto& family : families()) {
         if (!only.empty() && only != family.action) {
             continue;
         }
+        const std::optional<OrdinaryUser> user =
+            family.needsOrdinaryUser && ::geteuid() == 0 ? ordinaryUser() : std::nullopt;
         if (family.needsOrdinaryUser && ::geteuid() == 0) {
-            fmt::print("{:<32} skipped: every item is writable to root already\n", family.action);
-            continue;
+            if (!user) {
+                fmt::print("{:<32} skipped: no ordinary user to run it as\n", family.action);
+                continue;
+            }
+            fmt::print("{:<32} run as the ordinary user {} (root may write every item)\n",
+                       family.action, user->name);
         }
-        std::vector<std::optional<double>> times;
+        std::vector<std::optional<RunTime>> times;
         for (const std::size_t count : sizes) {
-            const auto run = root / fmt::format("{}-{}", family.action, count);
-            times.push_back(timeRun(family, run, count));
-            std::error_code ignored;
-            fsys::remove_all(run, ignored);
+            times.push_back(medianRun(family, root, count, runs, user));
             const auto& time = times.back();
             if (!time) {
                 ++failures;
-                fmt::print("{:<32} {:>8} {:>10}\n", family.action, count, "failed");
+                fmt::print("{:<32} {:>8} {:>9}\n", family.action, count, "failed");
                 continue;
             }
             if (times.size() == 1 || !times.front()) {
-                fmt::print("{:<32} {:>8} {:>10.3f}\n", family.action, count, *time);
+                fmt::print("{:<32} {:>8} {:>9.3f} {:>9.3f}\n", family.action, count, time->seconds,
+                           time->cpu);
                 continue;
             }
-            const double perItem = (*time - *times.front()) / double(count - sizes.front()) * 1e6;
-            fmt::print("{:<32} {:>8} {:>10.3f} {:>22.2f}\n", family.action, count, *time, perItem);
+            const double items = double(count - sizes.front());
+            fmt::print("{:<32} {:>8} {:>9.3f} {:>9.3f} {:>16.2f} {:>16.2f}\n", family.action, count,
+                       time->seconds, time->cpu,
+                       (time->seconds - times.front()->seconds) / items * 1e6,
+                       (time->cpu - times.front()->cpu) / items * 1e6);
             std::fflush(stdout);
         }
         if (times.size() >= 3 && times[0] && times[1] && times.back()) {
-            const auto perItem = [&](std::size_t at) {
-                return (*times[at] - *times[0]) / double(sizes[at] - sizes[0]);
+            const auto perItem = [&](std::size_t at, double RunTime::*figure) {
+                return ((*times[at]).*figure - (*times[0]).*figure) / double(sizes[at] - sizes[0]);
             };
-            fmt::print("  time per item at {} items / at {} items: {:.2f}\n", sizes.back(),
-                       sizes[1], perItem(times.size() - 1) / perItem(1));
+            const std::size_t last = times.size() - 1;
+            fmt::print("  time per item at {} items / at {} items: {:.2f} (cpu {:.2f})\n",
+                       sizes.back(), sizes[1],
+                       perItem(last, &RunTime::seconds) / perItem(1, &RunTime::seconds),
+                       perItem(last, &RunTime::cpu) / perItem(1, &RunTime::cpu));
         }
     }
     std::error_code ignored;

@@ -1,22 +1,57 @@
 #include "bench/support/application_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
 namespace menuvia::bench {
 
-pid_t startMenuviaPro(const std::filesystem::path& plist, const std::filesystem::path& answers) {
-    const std::string program = std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro";
+namespace {
+
+struct Command {
+    std::string program = std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro";
     std::string option = "--answers";
-    const std::string script = answers.string();
-    const std::string document = plist.string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), option.data(),
-                            const_cast<char*>(script.c_str()), const_cast<char*>(document.c_str()),
-                            nullptr};
+    std::string script;
+    std::string document;
+    std::vector<char*> argv;
+
+    Command(const std::filesystem::path& plist, const std::filesystem::path& answers)
+        : script(answers.string()), document(plist.string()) {
+        argv = {program.data(), option.data(), script.data(), document.data(), nullptr};
+    }
+};
+
+}  // namespace
+
+pid_t startMenuviaProAs(const std::filesystem::path& plist, const std::filesystem::path& answers,
+                        uid_t user, gid_t group) {
+    Command command(plist, answers);
+    // The root's session bus is not the user's to reach.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const pid_t child = ::fork();
+    if (child != 0) {
+        return child;
+    }
+    const int nothing = ::open("/dev/null", O_RDWR);
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        ::dup2(nothing, stream);
+    }
+    if (::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0) {
+        ::execv(command.program.c_str(), command.argv.data());
+    }
+    ::_exit(127);
+}
+
+pid_t startMenuviaPro(const std::filesystem::path& plist, const std::filesystem::path& answers) {
+    Command command(plist, answers);
+    auto& argv = command.argv;
+    const std::string& program = command.program;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {

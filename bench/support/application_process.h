@@ -11,5 +11,9 @@ namespace menuvia::bench {
 
 // The child's pid, or -1 when it could not be started.
 pid_t startMenuviaPro(const std::filesystem::path& plist, const std::filesystem::path& answers);
+// The same as another user (the caller being root): for commands whose work root skips, as the
+// permission bits do not stop it. The user must be able to reach every path given.
+pid_t startMenuviaProAs(const std::filesystem::path& plist, const std::filesystem::path& answers,
+                        uid_t user, gid_t group);
 
 }  // namespace menuvia::bench
