@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <deque>
 
 #include "platform/path.h"
@@ -15,13 +17,12 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 
 std::optional<std::string> readLink(const std::string& path) {
-    std::string target(4096, '\0');
+    std::array<char, PATH_MAX> target;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
         return std::nullopt;
     }
-    target.resize(static_cast<std::size_t>(n));
-    return target;
+    return std::string(target.data(), static_cast<std::size_t>(n));
 }
 
 void pushFront(std::deque<std::string>& pending, const std::string& text) {

@@ -114,12 +114,20 @@ GatheredList* gatheredList(const std::string& folder) {
     if (!changeBatchIsOpen()) {
         return nullptr;
     }
-    UniqueFd held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto& state = gathered();
+    // A folder already gathered is found without opening it again; a new one is identified by
+    // what was opened, whatever has come to stand at the path since the lookup.
     struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) {
+        const auto found = state.byFolder.find({status.st_dev, status.st_ino});
+        if (found != state.byFolder.end()) {
+            return found->second;
+        }
+    }
+    UniqueFd held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!held || ::fstat(held.get(), &status) != 0) {
         return nullptr;
     }
-    auto& state = gathered();
     const FolderIdentity identity{status.st_dev, status.st_ino};
     if (const auto found = state.byFolder.find(identity); found != state.byFolder.end()) {
         return found->second;

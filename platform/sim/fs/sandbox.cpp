@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -115,14 +117,13 @@ void logDenial(const Confinement& confinement, const std::string& realPath,
 
 // Where an open descriptor really leads now, whatever path opened it.
 std::optional<std::string> whereDescriptorLeads(int fd) {
-    std::string target(4096, '\0');
+    std::array<char, PATH_MAX> target;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
         return std::nullopt;
     }
-    target.resize(static_cast<std::size_t>(n));
-    return target;
+    return std::string(target.data(), static_cast<std::size_t>(n));
 }
 
 }  // namespace
