@@ -2,6 +2,7 @@
 
 #include "platform/fs.h"
 #include "platform/sim/fs/hidden_list_gathered.h"
+#include "platform/sim/fs/sidecar_gathered.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ ChangeBatch::ChangeBatch() {
 ChangeBatch::~ChangeBatch() {
     if (--openBatches == 0) {
         sim::fs::hidden_list::writeGathered();
+        sim::fs::sidecar::writeGathered();
     }
 }
 

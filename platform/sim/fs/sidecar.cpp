@@ -8,13 +8,10 @@
 #include "platform/path.h"
 #include "platform/sim/fs/attribute_store.h"
 #include "platform/sim/fs/posix.h"
+#include "platform/sim/fs/sidecar_gathered.h"
 
 namespace platform::sim::fs::sidecar {
 namespace {
-
-std::string sidecarIn(const std::string& folder) {
-    return path::appendingComponent(folder, attributes::kSidecarName);
-}
 
 struct ItemKey {
     std::string inode;
@@ -29,23 +26,6 @@ std::optional<ItemKey> keyOf(const std::string& realPath) {
         return std::nullopt;
     }
     return ItemKey{std::to_string(stat->inode), stat->birthNs};
-}
-
-Value readSidecar(const std::string& file) {
-    Data bytes;
-    if (readWhole(file, bytes) != 0 || bytes.empty()) {
-        return Value(Dictionary{});
-    }
-    auto parsed = parsePropertyList(bytes);
-    return parsed && parsed->isDictionary() ? *parsed : Value(Dictionary{});
-}
-
-int writeSidecar(const std::string& file, const Value& contents) {
-    if (contents.size() == 0) {
-        return ::unlink(file.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-    }
-    const Data bytes = serializePropertyList(contents, PropertyListFormat::Binary);
-    return writeAtomically(file, bytes.data(), bytes.size());
 }
 
 // The attributes of the item's entry when it is really this item's.
@@ -71,24 +51,51 @@ void putAttributes(Value& contents, const ItemKey& key, Dictionary stored) {
     contents.set(key.inode, std::move(record));
 }
 
-// Runs change on the sidecar of folder under its lock and writes the result back when change
-// says it changed something.
-int editSidecar(const std::string& folder, const std::function<bool(Value&)>& change) {
+// Runs change on the sidecar of folder, which touches the record under key alone, and keeps
+// the result when change says it changed something: in the batch's copy while a batch is open,
+// else on disk under the folder's lock.
+int editSidecar(const std::string& folder, const std::string& key,
+                const std::function<bool(Value&)>& change) {
+    if (GatheredSidecar* gathered = gatheredSidecar(folder)) {
+        gathered->edit(key, change);
+        return 0;
+    }
     const FolderLock lock(folder);
     const std::string file = sidecarIn(folder);
     Value contents = readSidecar(file);
     return change(contents) ? writeSidecar(file, contents) : 0;
 }
 
+// The attributes recorded for the item at realPath, from the batch's copy of its folder's
+// sidecar while a batch is open, else from the file. An item of a folder without a sidecar is
+// not looked at.
+Dictionary recordedAttributes(const std::string& realPath) {
+    const std::string folder = path::deletingLastComponent(realPath);
+    const auto lookUp = [&realPath](const Value& contents) {
+        if (contents.size() == 0) {
+            return Dictionary{};
+        }
+        const auto key = keyOf(realPath);
+        return key ? attributesOf(contents, *key) : Dictionary{};
+    };
+    if (const GatheredSidecar* gathered = gatheredSidecar(folder)) {
+        return lookUp(gathered->contents());
+    }
+    return lookUp(readSidecar(sidecarIn(folder)));
+}
+
+// No sidecar to change: none on disk, or, in a batch, none left in its copy.
+bool hasNoSidecar(const std::string& folder) {
+    if (const GatheredSidecar* gathered = gatheredSidecar(folder)) {
+        return gathered->contents().size() == 0;
+    }
+    return ::access(sidecarIn(folder).c_str(), F_OK) != 0;
+}
+
 }  // namespace
 
 std::optional<Data> get(const std::string& realPath, std::string_view name) {
-    const auto key = keyOf(realPath);
-    if (!key) {
-        return std::nullopt;
-    }
-    const Dictionary stored =
-        attributesOf(readSidecar(sidecarIn(path::deletingLastComponent(realPath))), *key);
+    const Dictionary stored = recordedAttributes(realPath);
     const auto found = stored.find(name);
     if (found == stored.end() || found->second.data() == nullptr) {
         return std::nullopt;
@@ -102,10 +109,10 @@ int set(const std::string& realPath, std::string_view name, const Data* value) {
         return ENOENT;
     }
     const std::string folder = path::deletingLastComponent(realPath);
-    if (value == nullptr && ::access(sidecarIn(folder).c_str(), F_OK) != 0) {
+    if (value == nullptr && hasNoSidecar(folder)) {
         return 0;
     }
-    return editSidecar(folder, [&](Value& contents) {
+    return editSidecar(folder, key->inode, [&](Value& contents) {
         Dictionary stored = attributesOf(contents, *key);
         if (value != nullptr) {
             stored[std::string(name)] = Value(*value);
@@ -118,20 +125,16 @@ int set(const std::string& realPath, std::string_view name, const Data* value) {
 }
 
 Dictionary entry(const std::string& realPath) {
-    const auto key = keyOf(realPath);
-    if (!key) {
-        return {};
-    }
-    return attributesOf(readSidecar(sidecarIn(path::deletingLastComponent(realPath))), *key);
+    return recordedAttributes(realPath);
 }
 
 Dictionary takeEntryFrom(const std::string& oldFolder, const std::string& realPath) {
     const auto key = keyOf(realPath);
     Dictionary taken;
-    if (!key || ::access(sidecarIn(oldFolder).c_str(), F_OK) != 0) {
+    if (!key || hasNoSidecar(oldFolder)) {
         return taken;
     }
-    editSidecar(oldFolder, [&](Value& contents) {
+    editSidecar(oldFolder, key->inode, [&](Value& contents) {
         taken = attributesOf(contents, *key);
         contents.remove(key->inode);
         return !taken.empty();
@@ -142,10 +145,10 @@ Dictionary takeEntryFrom(const std::string& oldFolder, const std::string& realPa
 void erase(const std::string& realPath) {
     const std::string folder = path::deletingLastComponent(realPath);
     const auto key = keyOf(realPath);
-    if (!key || ::access(sidecarIn(folder).c_str(), F_OK) != 0) {
+    if (!key || hasNoSidecar(folder)) {
         return;
     }
-    editSidecar(folder, [&](Value& contents) {
+    editSidecar(folder, key->inode, [&](Value& contents) {
         if (attributesOf(contents, *key).empty()) {
             return false;
         }

@@ -2,10 +2,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fs.h"
 #include "platform/log.h"
+#include "platform/sim/fs/attribute_store.h"
 #include "tests/platform/fs/fs_test_support.h"
 
 namespace menuvia::testing {
@@ -140,6 +142,131 @@ TEST_F(ChangeBatchTest, AListThatIsALinkIsNeitherReadNorChangedInABatch) {
     }
     EXPECT_EQ(readFile(outside), "theirs\n");
     EXPECT_TRUE(std::filesystem::is_symlink(home("Box/.hidden")));
+}
+
+// The attribute sidecar, where the file system has no extended attributes (and for a link's
+// own attributes everywhere), is gathered the same way.
+class SidecarBatchTest : public ChangeBatchTest {
+  protected:
+    void SetUp() override {
+        ChangeBatchTest::SetUp();
+        platform::sim::fs::attributes::setSidecarOnly(true);
+    }
+    void TearDown() override {
+        platform::sim::fs::attributes::setSidecarOnly(false);
+        ChangeBatchTest::TearDown();
+    }
+
+    std::optional<std::string> sidecar(const std::string& folder) const {
+        const auto file = std::filesystem::path(home(folder)) / ".menuvia-attributes";
+        return std::filesystem::exists(file) ? std::optional(readFile(file)) : std::nullopt;
+    }
+};
+
+struct AttributeEdit {
+    const char* item;  // below Box
+    enum { ExtensionHidden, ExtensionShown, Icon, NoIcon, Hidden, Shown } what;
+};
+
+void apply(const std::string& folder, const AttributeEdit& edit) {
+    const std::string item = folder + "/" + edit.item;
+    const auto icon = bytesOf(std::string("icon of ") + edit.item);
+    switch (edit.what) {
+        case AttributeEdit::ExtensionHidden:
+            EXPECT_OK(fs::setExtensionHidden(item, true));
+            break;
+        case AttributeEdit::ExtensionShown:
+            EXPECT_OK(fs::setExtensionHidden(item, false));
+            break;
+        case AttributeEdit::Icon:
+            EXPECT_OK(fs::setCustomIcon(item, icon));
+            break;
+        case AttributeEdit::NoIcon:
+            EXPECT_OK(fs::removeCustomIcon(item));
+            break;
+        case AttributeEdit::Hidden:
+            EXPECT_OK(fs::setHidden(item, true));
+            break;
+        case AttributeEdit::Shown:
+            EXPECT_OK(fs::setHidden(item, false));
+            break;
+    }
+}
+
+TEST_F(SidecarBatchTest, EditsGatheredInABatchLeaveTheBytesThatEditsOneByOneLeave) {
+    using enum decltype(AttributeEdit::what);
+    struct Case {
+        const char* what;
+        std::vector<AttributeEdit> edits;
+    };
+    const Case cases[] = {
+        {"a new sidecar", {{"a.txt", ExtensionHidden}, {"b.txt", Icon}, {"a.txt", Icon}}},
+        {"set then cleared", {{"a.txt", ExtensionHidden}, {"a.txt", ExtensionShown}}},
+        {"cleared, set again", {{"a.txt", Icon}, {"a.txt", NoIcon}, {"a.txt", Icon}}},
+        {"everything cleared: the sidecar goes",
+         {{"a.txt", Icon},
+          {"b.txt", ExtensionHidden},
+          {"a.txt", NoIcon},
+          {"b.txt", ExtensionShown}}},
+        {"nothing set, nothing written", {{"a.txt", NoIcon}, {"b.txt", ExtensionShown}}},
+        {"a name that no list can hold", {{"line\nbreak", Hidden}, {"a.txt", Icon}}},
+        {"a link's own flag", {{"link", Hidden}, {"link", ExtensionHidden}, {"link", Shown}}},
+    };
+    const std::string folder = makeFolder("Box");
+    for (const char* name : {"a.txt", "b.txt", "line\nbreak"}) {
+        makeFile(std::string("Box/") + name);
+    }
+    std::filesystem::create_symlink("a.txt", home("Box/link"));
+    // Each case starts from a sidecar that holds an earlier record, so that both ways edit a
+    // sidecar that is there already.
+    const std::string before = [&] {
+        EXPECT_OK(fs::setCustomIcon(makeFile("Box/kept.txt"), bytesOf("kept")));
+        return *sidecar("Box");
+    }();
+    for (const auto& each : cases) {
+        for (const auto& edit : each.edits) {
+            apply(folder, edit);
+        }
+        const auto oneByOne = sidecar("Box");
+        writeText(home("Box/.menuvia-attributes"), before);
+        {
+            const fs::ChangeBatch batch;
+            for (const auto& edit : each.edits) {
+                apply(folder, edit);
+            }
+        }
+        EXPECT_EQ(sidecar("Box"), oneByOne) << each.what;
+        writeText(home("Box/.menuvia-attributes"), before);
+    }
+}
+
+TEST_F(SidecarBatchTest, TheThreadSeesItsEditsAtOnceTheDiskWhenTheBatchEnds) {
+    const auto file = makeFile("Box/a.txt");
+    EXPECT_OK(fs::setCustomIcon(makeFile("Box/kept.txt"), bytesOf("kept")));
+    const auto before = sidecar("Box");
+    {
+        const fs::ChangeBatch batch;
+        ASSERT_OK(fs::setExtensionHidden(file, true));
+        ASSERT_OK(fs::setCustomIcon(file, bytesOf("icon")));
+        EXPECT_TRUE(fs::isExtensionHidden(file).valueOr(false));
+        EXPECT_EQ(fs::customIcon(file), std::optional(bytesOf("icon")));
+        EXPECT_EQ(sidecar("Box"), before);
+    }
+    EXPECT_NE(sidecar("Box"), before);
+    EXPECT_TRUE(fs::isExtensionHidden(file).valueOr(false));
+    EXPECT_EQ(fs::customIcon(file), std::optional(bytesOf("icon")));
+}
+
+TEST_F(SidecarBatchTest, WhatAnotherProgramRecordsMeanwhileStays) {
+    const auto mine = makeFile("Box/mine.txt");
+    const auto theirs = makeFile("Box/theirs.txt");
+    {
+        const fs::ChangeBatch batch;
+        ASSERT_OK(fs::setCustomIcon(mine, bytesOf("mine")));
+        std::thread([&] { EXPECT_OK(fs::setCustomIcon(theirs, bytesOf("theirs"))); }).join();
+    }
+    EXPECT_EQ(fs::customIcon(mine), std::optional(bytesOf("mine")));
+    EXPECT_EQ(fs::customIcon(theirs), std::optional(bytesOf("theirs")));
 }
 
 }  // namespace
