@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <string_view>
 
 #include "platform/path.h"
 #include "platform/sim/value/unique_fd.h"
@@ -15,6 +16,8 @@ namespace platform::sim::fs {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
+// What the kernel appends to the path of an open item that has been removed.
+constexpr std::string_view kRemovedMark = " (deleted)";
 
 std::optional<std::string> readLink(const std::string& path) {
     std::array<char, PATH_MAX> target;  // NOLINT(cppcoreguidelines-pro-type-member-init)
@@ -37,18 +40,16 @@ void pushFront(std::deque<std::string>& pending, const std::string& text) {
 // The kernel's own resolution of a path that exists whole: the item opened, following every
 // link, and the path its descriptor is reached by. One walk in the kernel instead of one system
 // call per component, each walking from the root again. nullopt (nothing to report) when the
-// path does not lead to an item, or the kernel names it by no path that leads back to it (an
-// item removed meanwhile, one outside this process's root): the walk below then answers.
+// path does not lead to an item, or the kernel names it by no path of this process's root (an
+// item outside it) or by one that is no longer there (an item removed meanwhile, which the
+// kernel marks): the walk below then answers.
 std::optional<std::string> resolvedByKernel(const std::string& absolute) {
     const UniqueFd item(::open(absolute.c_str(), O_PATH | O_CLOEXEC));
-    struct stat opened {};
-    if (!item || ::fstat(item.get(), &opened) != 0) {
+    if (!item) {
         return std::nullopt;
     }
     auto place = readLink(descriptorPath(item.get()));
-    struct stat there {};
-    if (!place || !path::isAbsolute(*place) || ::lstat(place->c_str(), &there) != 0 ||
-        there.st_dev != opened.st_dev || there.st_ino != opened.st_ino) {
+    if (!place || !path::isAbsolute(*place) || place->ends_with(kRemovedMark)) {
         return std::nullopt;
     }
     return place;

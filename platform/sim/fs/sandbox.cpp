@@ -126,6 +126,35 @@ std::optional<std::string> whereDescriptorLeads(int fd) {
     return std::string(target.data(), static_cast<std::size_t>(n));
 }
 
+// The folder an entry lies in, held open, with the place it really is and the entry's name.
+struct EntryFolder {
+    sim::UniqueFd folder;
+    std::string place;
+    std::string name;
+};
+
+// For an operation on the entry itself: its folder opened and named by the kernel in one walk,
+// which is what resolving the folder and then opening it would give. nullopt where that needs
+// the full resolution: a name that is no entry ("/", ".", ".."), a folder on the way missing,
+// or one the kernel names by no path of this process's root or marks as removed.
+std::optional<EntryFolder> openEntryFolder(const std::string& path) {
+    const std::string absolute = sim::fs::absolutePath(path);
+    std::string name = path::lastComponent(absolute);
+    if (name == "/" || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    sim::UniqueFd folder(
+        ::open(path::deletingLastComponent(absolute).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        return std::nullopt;
+    }
+    auto place = whereDescriptorLeads(folder.get());
+    if (!place || !path::isAbsolute(*place) || place->ends_with(" (deleted)")) {
+        return std::nullopt;
+    }
+    return EntryFolder{std::move(folder), std::move(*place), std::move(name)};
+}
+
 }  // namespace
 
 SandboxExemption::SandboxExemption() {
@@ -354,6 +383,17 @@ platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access ac
     const auto confinement = exemptions > 0 ? std::nullopt : currentConfinement();
     if (!confinement) {
         return CheckedPath(path);
+    }
+    if (follow == Follow::NotFinalLink) {
+        if (auto held = openEntryFolder(path)) {
+            const std::string checked = path::appendingComponent(held->place, held->name);
+            if (!allowed(*confinement, checked, access)) {
+                logDenial(*confinement, checked, access);
+                return platform::fs::makeError(platform::fs::ErrorCode::NotPermitted, EPERM, path,
+                                               verb);
+            }
+            return CheckedPath(std::move(held->folder), held->name);
+        }
     }
     int error = 0;
     const auto realPath = canonicalPath(path, follow, error);
