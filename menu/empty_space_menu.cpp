@@ -9,6 +9,7 @@
 #include "platform/defaults.h"
 #include "platform/folders.h"
 #include "platform/ui/menu.h"
+#include "platform/workspace.h"
 #include "rules/app_group.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_store.h"
@@ -165,6 +166,8 @@ void addOthers(Menu& menu) {
 }  // namespace
 
 std::shared_ptr<Menu> CustomMenu::getMenuWithClickAtTargetedPath(const std::string& path) {
+    // The open-in entries each name an application; one reading of the registry serves them all.
+    const platform::InstalledApplicationsScope applications;
     (void)path;  // the handlers read targetedPath and selectedPaths
     auto menu = std::make_shared<Menu>("");
     addCreateNewFile(*menu);

@@ -6,6 +6,7 @@
 #include "menu/others_actions.h"
 #include "platform/bundle.h"
 #include "platform/ui/menu.h"
+#include "platform/workspace.h"
 #include "rules/rule_lists.h"
 #include "rules/rule_store.h"
 
@@ -108,6 +109,8 @@ void addOthers(Menu& menu, const std::vector<std::string>& paths) {
 }  // namespace
 
 std::shared_ptr<Menu> CustomMenu::getMenuWithSelectedFiles(const std::vector<std::string>& paths) {
+    // The open-in entries each name an application; one reading of the registry serves them all.
+    const platform::InstalledApplicationsScope applications;
     copyFilesToMenuList = publishedList(RuleKind::CopyFilesTo);
     auto menu = std::make_shared<Menu>("");
     const bool copies = menus::groupSwitch("enableCopyFilesTo");

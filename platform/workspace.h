@@ -117,6 +117,18 @@ class Workspace {
     Workspace() = default;
 };
 
+// While one lives, the installed applications are read once for the lookups of its thread
+// (names, bundle identifiers, default applications): a menu that names dozens of applications
+// reads the registry once. Scopes nest; nothing that installs or launches an application belongs
+// inside one.
+class InstalledApplicationsScope {
+  public:
+    InstalledApplicationsScope();
+    ~InstalledApplicationsScope();
+    InstalledApplicationsScope(const InstalledApplicationsScope&) = delete;
+    InstalledApplicationsScope& operator=(const InstalledApplicationsScope&) = delete;
+};
+
 inline constexpr const char* kSharingServiceSendViaAirDrop = "AirDrop";
 
 class SharingService {

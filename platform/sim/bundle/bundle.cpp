@@ -18,6 +18,10 @@ struct Registry {
     std::mutex mutex;
     std::map<std::filesystem::path, std::shared_ptr<Bundle::State>> states;
     bool resetHookInstalled = false;
+    // The main bundle's state and the absolute folder it was found for: the main bundle is
+    // asked for by every menu item, and making its folder's path normal was most of that cost.
+    std::filesystem::path mainFolder;
+    std::shared_ptr<Bundle::State> mainState;
 };
 
 Registry& registry() {
@@ -34,6 +38,8 @@ std::shared_ptr<Bundle::State> stateFor(const std::filesystem::path& folder) {
             auto& reg = registry();
             std::lock_guard resetLock(reg.mutex);
             reg.states.clear();
+            reg.mainFolder.clear();
+            reg.mainState.reset();
         });
     }
     auto& slot = r.states[folder];
@@ -56,6 +62,25 @@ std::filesystem::path normalizedFolder(const std::filesystem::path& path) {
         absolute = absolute.parent_path();
     }
     return absolute;
+}
+
+std::shared_ptr<Bundle::State> mainState() {
+    const auto folder = sim::mainBundleFolder();
+    if (!folder.is_absolute()) {
+        return stateFor(normalizedFolder(folder));  // the current folder may change
+    }
+    auto& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        if (r.mainState && r.mainFolder == folder) {
+            return r.mainState;
+        }
+    }
+    auto state = stateFor(normalizedFolder(folder));
+    std::lock_guard lock(r.mutex);
+    r.mainFolder = folder;
+    r.mainState = state;
+    return state;
 }
 
 std::optional<std::string> readFileText(const std::filesystem::path& path) {
@@ -109,7 +134,7 @@ Bundle::State::State(std::filesystem::path folder) : path(std::move(folder)) {
 Bundle::Bundle(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 Bundle Bundle::main() {
-    return Bundle(stateFor(normalizedFolder(sim::mainBundleFolder())));
+    return Bundle(mainState());
 }
 
 std::optional<Bundle> Bundle::atPath(const std::filesystem::path& path) {

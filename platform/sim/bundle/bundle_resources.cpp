@@ -27,6 +27,11 @@ bool staysInside(const std::filesystem::path& relative) {
     return true;
 }
 
+// One component that names an entry of the folder it is joined to ("." and ".." do not).
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 std::filesystem::path resourceFileName(std::string_view name, std::string_view type) {
     std::string file(name);
     if (!type.empty()) {
@@ -53,9 +58,10 @@ bool hasImageExtension(std::string_view name) {
     return false;
 }
 
-const sim::ResourceIndex& resourceIndex(Bundle::State& state,
-                                        const std::filesystem::path& resources) {
-    std::call_once(state.resourcesIndexed, [&] { state.resources.emplace(resources); });
+// Listed on the first look-up; the folder is resourcePath()'s.
+const sim::ResourceIndex& resourceIndex(Bundle::State& state) {
+    std::call_once(state.resourcesIndexed,
+                   [&] { state.resources.emplace(state.contents / "Resources"); });
     return *state.resources;
 }
 
@@ -111,7 +117,7 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
                      state_->path.string());
         return std::nullopt;
     }
-    auto found = resourceIndex(*state_, resourcePath()).find(relative);
+    auto found = resourceIndex(*state_).find(relative);
     if (!found) {
         log::warning("bundle {} has no resource {}", state_->path.string(), relative.string());
     }
@@ -119,12 +125,32 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
 }
 
 std::optional<std::filesystem::path> Bundle::pathForImageResource(std::string_view name) const {
+    if (isPlainName(name)) {
+        // Every menu item asks, mostly for images that are not there: answered by name alone.
+        const auto& resources = resourceIndex(*state_);
+        if (hasImageExtension(name)) {
+            if (auto found = resources.findPlainName(name)) {
+                return found;
+            }
+        }
+        std::string file(name);
+        for (const auto type : kImageTypes) {
+            file.resize(name.size());
+            file += '.';
+            file += type;
+            if (auto found = resources.findPlainName(file)) {
+                return found;
+            }
+        }
+        log::debug("bundle {} has no image named {}", state_->path.string(), name);
+        return std::nullopt;
+    }
     const std::filesystem::path base(name);
     if (name.empty() || !staysInside(base)) {
         log::warning("refused image name \"{}\" of bundle {}", name, state_->path.string());
         return std::nullopt;
     }
-    const auto& resources = resourceIndex(*state_, resourcePath());
+    const auto& resources = resourceIndex(*state_);
     if (hasImageExtension(name)) {
         if (auto found = resources.find(base)) {
             return found;

@@ -43,13 +43,16 @@ std::optional<std::filesystem::path> ResourceIndex::find(
     if (!isPlainName(relative)) {
         return findInResources(resources_, relative);
     }
-    const std::string& name = relative.native();
+    return findPlainName(relative.native());
+}
+
+std::optional<std::filesystem::path> ResourceIndex::findPlainName(std::string_view name) const {
     if (names_[0].contains(name)) {
-        return resources_ / relative;
+        return resources_ / name;
     }
     for (std::size_t i = 0; i < kLanguageFolders.size(); ++i) {
         if (names_[i + 1].contains(name)) {
-            return resources_ / kLanguageFolders[i] / relative;
+            return resources_ / kLanguageFolders[i] / name;
         }
     }
     return std::nullopt;

@@ -24,6 +24,9 @@ class ResourceIndex {
     // What findInResources finds: the file there itself, else in its language folders. A
     // relative path of one plain name is answered from the lists; any other from the disk.
     std::optional<std::filesystem::path> find(const std::filesystem::path& relative) const;
+    // The same for a name of one component that is neither "." nor "..", without making a path
+    // of every name asked about.
+    std::optional<std::filesystem::path> findPlainName(std::string_view name) const;
 
   private:
     using Names = std::set<std::string, std::less<>>;

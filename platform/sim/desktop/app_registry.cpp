@@ -5,6 +5,7 @@
 
 #include "platform/bundle.h"
 #include "platform/desktop.h"
+#include "platform/sim/desktop/state_store.h"
 
 namespace platform::sim {
 namespace {
@@ -37,6 +38,20 @@ void collect(const std::filesystem::path& folder, int depth,
             collect(entry, depth - 1, found);
         }
     }
+}
+
+// The reading of the thread's outermost InstalledApplicationsScope, once taken.
+struct ScopedReading {
+    int depth = 0;
+    std::optional<std::vector<InstalledApplication>> applications;
+};
+
+thread_local ScopedReading scopedReading;
+
+std::vector<InstalledApplication> readInstalledApplications() {
+    const auto registered = withSession(
+        [](SessionState& state, SessionEffects&) { return state.registeredApplications; });
+    return scanInstalledApplications(registered);
 }
 
 }  // namespace
@@ -85,6 +100,16 @@ std::vector<InstalledApplication> scanInstalledApplications(
     return found;
 }
 
+std::vector<InstalledApplication> installedApplications() {
+    if (scopedReading.depth == 0) {
+        return readInstalledApplications();
+    }
+    if (!scopedReading.applications) {
+        scopedReading.applications = readInstalledApplications();
+    }
+    return *scopedReading.applications;
+}
+
 void rememberApplication(SessionState& state, const std::string& bundlePath) {
     auto& registered = state.registeredApplications;
     if (std::find(registered.begin(), registered.end(), bundlePath) == registered.end()) {
@@ -93,3 +118,17 @@ void rememberApplication(SessionState& state, const std::string& bundlePath) {
 }
 
 }  // namespace platform::sim
+
+namespace platform {
+
+InstalledApplicationsScope::InstalledApplicationsScope() {
+    ++sim::scopedReading.depth;
+}
+
+InstalledApplicationsScope::~InstalledApplicationsScope() {
+    if (--sim::scopedReading.depth == 0) {
+        sim::scopedReading.applications.reset();
+    }
+}
+
+}  // namespace platform

@@ -23,6 +23,10 @@ InstalledApplication finderApplication();
 std::vector<InstalledApplication> scanInstalledApplications(
     const std::vector<std::string>& registered);
 
+// The installed applications as scanInstalledApplications finds them with the session's
+// registered bundles; within an InstalledApplicationsScope, the thread's one reading.
+std::vector<InstalledApplication> installedApplications();
+
 // Registers a bundle with the session (once).
 void rememberApplication(SessionState& state, const std::string& bundlePath);
 

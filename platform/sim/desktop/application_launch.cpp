@@ -20,12 +20,6 @@
 namespace platform::sim {
 namespace {
 
-std::vector<InstalledApplication> installed() {
-    const auto registered = withSession(
-        [](SessionState& state, SessionEffects&) { return state.registeredApplications; });
-    return scanInstalledApplications(registered);
-}
-
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -144,7 +138,7 @@ std::optional<InstalledApplication> resolveApplication(const std::string& nameOr
     if (name.size() > 4 && name.ends_with(".app")) {
         name.resize(name.size() - 4);
     }
-    const auto all = installed();
+    const auto all = installedApplications();
     for (const bool ignoringCase : {false, true}) {
         for (const auto& application : all) {
             const bool same = ignoringCase ? lowercase(application.name) == lowercase(name)
@@ -158,7 +152,7 @@ std::optional<InstalledApplication> resolveApplication(const std::string& nameOr
 }
 
 std::optional<InstalledApplication> applicationWithBundleIdentifier(const std::string& identifier) {
-    for (const auto& application : installed()) {
+    for (const auto& application : installedApplications()) {
         if (!identifier.empty() && application.bundleIdentifier == identifier) {
             return application;
         }
@@ -171,7 +165,7 @@ std::optional<InstalledApplication> defaultApplicationForFile(const std::string&
     if (extension.empty()) {
         return std::nullopt;
     }
-    for (const auto& application : installed()) {
+    for (const auto& application : installedApplications()) {
         if (application.bundleIdentifier != kFinderBundleIdentifier &&
             handlesFile(application, extension)) {
             return application;

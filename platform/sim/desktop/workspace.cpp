@@ -126,10 +126,7 @@ std::vector<std::string> Workspace::applicationPathsForBundleIdentifier(
 }
 
 std::vector<InstalledApplication> Workspace::installedApplications() const {
-    const auto registered = sim::withSession([](sim::SessionState& state, sim::SessionEffects&) {
-        return state.registeredApplications;
-    });
-    return sim::scanInstalledApplications(registered);
+    return sim::installedApplications();
 }
 
 std::vector<RunningApplication> Workspace::runningApplications() const {

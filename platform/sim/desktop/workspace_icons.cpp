@@ -1,5 +1,7 @@
 // Icons of items: custom icons through the file system's attributes, stock pictures otherwise.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -7,7 +9,9 @@
 
 #include "platform/fs.h"
 #include "platform/image.h"
+#include "platform/path.h"
 #include "platform/sandbox.h"
+#include "platform/sim/fs/posix.h"
 #include "platform/workspace.h"
 
 namespace platform {
@@ -36,14 +40,16 @@ Data stockPicture(const Colour& colour) {
 }
 
 // The three stock pictures never change: each is encoded once (menus ask for dozens at a time).
-Data stockIcon(const std::string& path) {
-    if (fs::isBundle(path)) {
+Data stockIcon(const std::string& path, bool folder) {
+    // Only a folder with an extension can be a bundle: the look at its extension spares most
+    // folders a second stat.
+    if (folder && !path::extension(path).empty() && fs::isBundle(path)) {
         static const Data bundle = stockPicture(kBundleColour);
         return bundle;
     }
-    if (fs::isDirectory(path)) {
-        static const Data folder = stockPicture(kFolderColour);
-        return folder;
+    if (folder) {
+        static const Data folderIcon = stockPicture(kFolderColour);
+        return folderIcon;
     }
     static const Data file = stockPicture(kFileColour);
     return file;
@@ -60,6 +66,12 @@ std::optional<Data> asPNG(const Data& image) {
 }  // namespace
 
 Data Workspace::iconForFile(const std::string& path) const {
+    // One stat tells a missing item (no custom icon can be read from it) and a folder apart.
+    const auto item = sim::fs::isUsablePath(path) ? sim::fs::statItem(path, sim::fs::Follow::Links)
+                                                  : std::nullopt;
+    if (!item) {
+        return stockIcon(path, false);
+    }
     // The system draws icons of every item, also for a sandboxed program.
     std::optional<Data> custom;
     {
@@ -71,7 +83,7 @@ Data Workspace::iconForFile(const std::string& path) const {
             return *png;
         }
     }
-    return stockIcon(path);
+    return stockIcon(path, S_ISDIR(item->mode));
 }
 
 bool Workspace::setIcon(const std::optional<Data>& image, const std::string& path) {

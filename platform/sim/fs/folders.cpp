@@ -2,11 +2,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
 
 #include "platform/fs.h"
 #include "platform/locations.h"
 #include "platform/path.h"
 #include "platform/sandbox.h"
+#include "platform/session.h"
 #include "platform/sim/fs/sandbox_locations.h"
 
 namespace platform::folders {
@@ -16,6 +21,34 @@ std::string inHome(std::string_view name) {
     return path::appendingComponent(home(), name);
 }
 
+// The folders ensureFolder has made or found in this session. The platform makes a container
+// on first use; menus ask for it once per item, and a stat each time was most of their cost.
+class MadeFolders {
+  public:
+    static MadeFolders& shared() {
+        static MadeFolders* const instance = new MadeFolders;
+        return *instance;
+    }
+    bool contains(const std::string& folder) {
+        const std::lock_guard lock(mutex_);
+        return folders_.contains(folder);
+    }
+    void insert(const std::string& folder) {
+        const std::lock_guard lock(mutex_);
+        folders_.insert(folder);
+    }
+
+  private:
+    MadeFolders() {
+        onSessionReset([this] {
+            const std::lock_guard lock(mutex_);
+            folders_.clear();
+        });
+    }
+    std::mutex mutex_;
+    std::set<std::string> folders_;
+};
+
 // Makes a folder of the platform's own (outside the sandbox's reach, as the system would).
 fs::Result<std::string> ensureFolder(const std::optional<std::string>& folder,
                                      std::string_view identifier) {
@@ -23,11 +56,16 @@ fs::Result<std::string> ensureFolder(const std::optional<std::string>& folder,
         return fs::makeError(fs::ErrorCode::InvalidArgument, EINVAL, std::string(identifier),
                              "created");
     }
+    auto& made = MadeFolders::shared();
+    if (made.contains(*folder)) {
+        return *folder;
+    }
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
     if (error) {
         return fs::errorFromErrno(error.value(), *folder, "created");
     }
+    made.insert(*folder);
     return *folder;
 }
 

@@ -161,6 +161,32 @@ TEST_F(BundleTest, FindsNamedImagesOfEveryImageType) {
     EXPECT_FALSE(bundle->pathForImageResource("../outside").has_value());
 }
 
+TEST_F(BundleTest, ImageNamesAreLookedUpAsTheFilesTheyName) {
+    const auto bundle = Bundle::atPath(makeSampleBundle());
+    ASSERT_TRUE(bundle.has_value());
+    const auto resources = bundle->resourcePath();
+    writeFileAt(resources, "en.lproj/Flag.gif", "gif");
+    writeFileAt(resources, "Templates/Inner.png", "png");
+    writeFileAt(resources, "..png", "png");
+    struct Lookup {
+        const char* name;
+        std::optional<std::filesystem::path> found;
+    };
+    const Lookup lookups[] = {
+        {"Flag", resources / "en.lproj/Flag.gif"},
+        {"Flag.GIF", std::nullopt},  // the extension is matched, the file is not there
+        {"Templates/Inner", resources / "Templates/Inner.png"},
+        {".", resources / "..png"},
+        {"..", std::nullopt},
+        {"", std::nullopt},
+        {"menuIcon.png.png", std::nullopt},
+        {"Glimpsa.tiff", resources / "Glimpsa.tiff"},
+    };
+    for (const auto& lookup : lookups) {
+        EXPECT_EQ(bundle->pathForImageResource(lookup.name), lookup.found) << lookup.name;
+    }
+}
+
 TEST_F(BundleTest, ALinkedResourceIsFoundOnlyWhenItLeadsSomewhere) {
     const auto bundle = Bundle::atPath(makeSampleBundle());
     ASSERT_TRUE(bundle.has_value());
@@ -213,6 +239,19 @@ TEST_F(BundleTest, MainBundleCanBeChosenByTheEnvironment) {
     EXPECT_EQ(Bundle::main().bundlePath(), folder);
     EXPECT_EQ(Bundle::main().bundleIdentifier(), "cn.example.Sample");
     EXPECT_EQ(platform::localizedString("OK"), "Okay");
+}
+
+TEST_F(BundleTest, MainBundleFollowsEveryChangeOfTheEnvironment) {
+    const auto first = makeSampleBundle();
+    const auto second =
+        makeBundle(session_.root() / "Second.app",
+                   platform::Dictionary{{"CFBundleIdentifier", "cn.example.Second"}});
+    for (const auto& folder : {first, second, first}) {
+        MainBundleOverride chosen(folder);
+        EXPECT_EQ(Bundle::main().bundlePath(), folder);
+        EXPECT_EQ(Bundle::main().bundleIdentifier(),
+                  folder == first ? "cn.example.Sample" : "cn.example.Second");
+    }
 }
 
 TEST(MainBundle, ProgramOutsideABundleIsItsOwnFolder) {

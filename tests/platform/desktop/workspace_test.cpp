@@ -49,6 +49,30 @@ TEST_F(WorkspaceTest, FindsTheApplicationsOfTheSession) {
     EXPECT_FALSE(desktop::registerApplication(session_.home()));  // no bundle
 }
 
+TEST_F(WorkspaceTest, AScopeReadsTheInstalledApplicationsOnce) {
+    const auto folder = desktop::sessionApplicationsFolder();
+    std::filesystem::path editor;
+    {
+        const InstalledApplicationsScope outer;
+        EXPECT_FALSE(workspace.fullPathForApplication("Editor").has_value());
+        editor = makeApplication(folder, "Editor", "com.example.editor");
+        {
+            const InstalledApplicationsScope inner;
+            EXPECT_FALSE(workspace.fullPathForApplication("Editor").has_value());
+        }
+        EXPECT_TRUE(workspace.applicationPathsForBundleIdentifier("com.example.editor").empty());
+    }
+    EXPECT_EQ(workspace.fullPathForApplication("Editor"), editor.string());
+
+    // Without a scope every look sees the folders as they are.
+    const auto writer = makeApplication(folder, "Writer", "com.example.writer");
+    EXPECT_EQ(workspace.fullPathForApplication("Writer"), writer.string());
+    {
+        const InstalledApplicationsScope fresh;
+        EXPECT_EQ(workspace.fullPathForApplication("Writer"), writer.string());
+    }
+}
+
 TEST_F(WorkspaceTest, FinderRunsAndIsFrontmostAtFirst) {
     const auto finder = workspace.runningApplications(kFinderBundleIdentifier);
     ASSERT_EQ(finder.size(), 1u);
@@ -211,6 +235,38 @@ TEST_F(WorkspaceTest, IconsAreCustomWhenSet) {
 
     ASSERT_TRUE(workspace.setIcon(std::nullopt, file.string()));
     EXPECT_EQ(workspace.iconForFile(file.string()), stock);
+}
+
+TEST_F(WorkspaceTest, StockIconsTellFilesFoldersAndBundlesApart) {
+    const auto file = session_.writeFile("plain.txt", "x");
+    const auto folder = session_.root() / "Folder";
+    const auto dotted = session_.root() / "Folder.d";
+    const auto bundle = makeApplication(session_.root() / "apps", "Viewer", "com.example.viewer");
+    stdfs::create_directories(folder);
+    stdfs::create_directories(dotted);
+    stdfs::create_directory_symlink(folder, session_.root() / "to-folder");
+    stdfs::create_symlink(session_.root() / "gone", session_.root() / "dangling");
+    const auto fileIcon = workspace.iconForFile(file.string());
+    const auto folderIcon = workspace.iconForFile(folder.string());
+    const auto bundleIcon = workspace.iconForFile(bundle.string());
+    EXPECT_NE(fileIcon, folderIcon);
+    EXPECT_NE(bundleIcon, folderIcon);
+    EXPECT_NE(bundleIcon, fileIcon);
+
+    struct Case {
+        stdfs::path path;
+        const Data* icon;
+    };
+    const Case cases[] = {
+        {session_.root() / "missing.txt", &fileIcon}, {session_.root() / "dangling", &fileIcon},
+        {session_.root() / "to-folder", &folderIcon}, {dotted, &folderIcon},
+        {bundle / "Contents", &folderIcon},           {file / "below", &fileIcon},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(workspace.iconForFile(item.path.string()), *item.icon) << item.path;
+    }
+    EXPECT_EQ(workspace.iconForFile(""), fileIcon);
+    EXPECT_EQ(workspace.iconForFile(std::string("nul\0byte", 8)), fileIcon);
 }
 
 }  // namespace

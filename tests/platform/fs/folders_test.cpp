@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/sandbox.h"
+#include "platform/session.h"
 #include "tests/platform/fs/fs_test_support.h"
 
 namespace menuvia::testing {
@@ -43,6 +44,17 @@ TEST_F(FoldersTest, TheProgramsFoldersLieUnderTheDataFolder) {
     ASSERT_TRUE(scripts.ok());
     EXPECT_EQ(*scripts, data + "/Application Scripts/cn.orvane.MenuviaPro");
     EXPECT_TRUE(std::filesystem::is_directory(*scripts));
+}
+
+TEST_F(FoldersTest, ANewSessionMakesAContainerThatWasRemovedAgain) {
+    const auto group = folders::groupContainer("G.group.x");
+    ASSERT_TRUE(group.ok());
+    std::filesystem::remove_all(*group);
+    platform::resetSession();
+    const auto again = folders::groupContainer("G.group.x");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*again, *group);
+    EXPECT_TRUE(std::filesystem::is_directory(*again));
 }
 
 TEST_F(FoldersTest, IdentifiersThatAreNoNamesAreRefused) {
