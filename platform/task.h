@@ -39,8 +39,9 @@ struct TaskResult {
     bool succeeded() const { return launched && signal == 0 && exitStatus == 0; }
 };
 
-// A running tool. Destroying a Task that was not waited for lets the tool run on; it is reaped
-// in the background.
+// A running tool. Destroying a Task that was not waited for lets the tool run on, even past the
+// end of this process; it is reaped in the background. The end of the session (platform/
+// session.h) ends such a tool still running: SIGTERM, then SIGKILL after a short grace.
 class Task {
   public:
     // Starts the tool. launchPath goes through the tool-path map first.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/sim/task/orphan_tasks.h"
 #include "platform/sim/task/task_state.h"
 
 namespace platform {
@@ -49,8 +50,7 @@ Task::Task(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 Task::~Task() {
     if (state_ && state_->result.launched && !state_->reaped) {
-        // Let the tool run on; someone must still collect it when it ends.
-        std::thread([state = std::move(state_)] { state->finish(); }).detach();
+        sim::adoptOrphanTask(std::move(state_));  // the tool runs on until it or the session ends
     }
 }
 

@@ -8,6 +8,7 @@
 //   linger         starts a child that keeps standard output open and sleeps, writes the
 //                  child's process id and exits at once
 //   sleep          sleeps until it is ended
+//   stubborn FILE  ignores SIGTERM, then makes FILE and sleeps until it is killed
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -78,6 +80,13 @@ int main(int argc, char** argv) {
     }
     if (mode == "sleep") {
         ::pause();
+    }
+    if (mode == "stubborn" && argc > 2) {
+        ::signal(SIGTERM, SIG_IGN);
+        std::ofstream(argv[2]) << "ready";
+        for (;;) {
+            ::pause();
+        }
     }
     return 100;
 }
