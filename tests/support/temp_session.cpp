@@ -26,6 +26,7 @@ std::filesystem::path makeTemporaryFolder() {
 }  // namespace
 
 TempSession::TempSession() : root_(makeTemporaryFolder()) {
+    platform::endSession();  // nothing of an earlier session reads the variables set here
     // The home is named like a user so that the login name read from it is plausible.
     home_ = root_ / "Users" / "tester";
     const std::filesystem::path values[4] = {home_, root_ / "config", root_ / "data",

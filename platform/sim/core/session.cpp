@@ -31,17 +31,25 @@ void onSessionEnd(std::function<void()> hook) {
     h.endHooks.push_back(std::move(hook));
 }
 
-void resetSession() {
+void endSession() {
     std::vector<std::function<void()>> ending;
-    std::vector<std::function<void()>> resetting;
     {
         auto& h = hooks();
         std::lock_guard lock(h.mutex);
         ending = h.endHooks;
-        resetting = h.hooks;
     }
     for (const auto& hook : ending) {
         hook();
+    }
+}
+
+void resetSession() {
+    endSession();
+    std::vector<std::function<void()>> resetting;
+    {
+        auto& h = hooks();
+        std::lock_guard lock(h.mutex);
+        resetting = h.hooks;
     }
     for (const auto& hook : resetting) {
         hook();

@@ -11,6 +11,7 @@
 #include "platform/defaults.h"
 #include "platform/runloop.h"
 #include "platform/sandbox.h"
+#include "platform/session.h"
 #include "platform/ui/application.h"
 #include "rules/app_group.h"
 
@@ -24,6 +25,8 @@ AppTest::AppTest() {
 }
 
 AppTest::~AppTest() {
+    // Work the test left running ends before the environment it reads is taken back.
+    platform::endSession();
     auto& application = platform::ui::Application::shared();
     application.setDelegate(nullptr);
     AppDelegate::setAppDelegate(nullptr);

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
 
 void pointAt(const std::optional<std::string>& address) {
+    platform::endSession();  // nothing of the session still reads the old address
     if (address) {
         ::setenv(kAddressVariable, address->c_str(), 1);
     } else {
