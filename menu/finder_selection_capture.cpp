@@ -92,14 +92,15 @@ void popupCustomMenuWithPaths(PopUpTrigger& trigger, const std::vector<std::stri
     if (atDesktop) {
         trigger.beepFlag = paths.size() == 1 && paths.front() == trigger.delegate().realDesktopPath;
     }
-    restoreAlertVolume(trigger);
     if (trigger.presentMenu) {
         trigger.presentMenu(paths, trigger.beepFlag);
     }
 }
 
-// On the main queue: the capture's end without a menu.
-void endWithoutMenu(const std::weak_ptr<PopUpTrigger>& weak) {
+// On the main queue: the capture's end, with or without a menu. Finder has answered the last
+// key, so its alert has sounded; the volume is set back at once, before the menu's wait, which
+// keeps it off the way to the menu and never sets it back in the middle of the next capture.
+void endCapture(const std::weak_ptr<PopUpTrigger>& weak) {
     platform::RunLoop::main().post([weak] {
         if (auto trigger = weak.lock()) {
             restoreAlertVolume(*trigger);
@@ -153,6 +154,7 @@ void copySelectionPathsFromFinder(const std::shared_ptr<CaptureRun>& run) {
     const auto answer = pollForFinderAnswer(run->clearedChangeCount);
     platform::Pasteboard::general().replaceItems(run->previousContents);
 
+    endCapture(run->trigger);
     if (auto paths = pathsOfAnswer(answer, run->folder)) {
         platform::RunLoop::main().postAfter(
             kMenuDelay,
@@ -161,8 +163,6 @@ void copySelectionPathsFromFinder(const std::shared_ptr<CaptureRun>& run) {
                     popupCustomMenuWithPaths(*trigger, paths, atDesktop);
                 }
             });
-    } else {
-        endWithoutMenu(run->trigger);
     }
     // Busy until Finder's late copies are off the clipboard, so that no new capture takes one of
     // them aside as the person's or reads it as its own answer.
