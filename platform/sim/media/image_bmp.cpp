@@ -183,8 +183,13 @@ std::unique_ptr<ImageRows> bmpRows(ImageByteSource& source, std::string& error) 
     return std::make_unique<BmpRows>(source, *header);
 }
 
-std::optional<ImageProperties> probeBmp(Bytes data, std::string& error) {
-    if (!checkedHeader(data, data.size(), error)) {
+namespace {
+
+// The headers alone, which the size of the whole file is checked against: stb_image's header
+// reader never looks past them.
+std::optional<ImageProperties> probeHeaders(Bytes data, std::uint64_t fileSize,
+                                            std::string& error) {
+    if (!checkedHeader(data, fileSize, error)) {
         return std::nullopt;
     }
     int width = 0;
@@ -195,6 +200,24 @@ std::optional<ImageProperties> probeBmp(Bytes data, std::string& error) {
         return std::nullopt;
     }
     return ImageProperties{ImageFormat::BMP, width, height, components == 4};
+}
+
+}  // namespace
+
+std::optional<ImageProperties> probeBmp(Bytes data, std::string& error) {
+    return probeHeaders(data, data.size(), error);
+}
+
+std::optional<ImageProperties> probeBmp(ImageByteSource& source, std::string& error) {
+    // The file header and the largest information header with its colour masks fit easily.
+    constexpr std::uint64_t kHeaderBytes = 1024;
+    std::vector<std::uint8_t> head(std::min(kHeaderBytes, source.size()));
+    const std::optional<std::size_t> got = source.readAt(0, head, error);
+    if (!got) {
+        return std::nullopt;
+    }
+    head.resize(*got);
+    return probeHeaders(head, source.size(), error);
 }
 
 std::optional<Bitmap> decodeBmp(Bytes data, std::string& error) {

@@ -97,6 +97,7 @@ std::optional<ImageProperties> probeGif(ImageByteSource& source, std::string& er
 std::optional<Bitmap> decodeGif(Bytes data, std::string& error);
 
 std::optional<ImageProperties> probeBmp(Bytes data, std::string& error);
+std::optional<ImageProperties> probeBmp(ImageByteSource& source, std::string& error);
 std::optional<Bitmap> decodeBmp(Bytes data, std::string& error);
 
 std::optional<ImageProperties> probeHeic(Bytes data, std::string& error);

@@ -111,6 +111,8 @@ SourceProbe probeInPlace(ImageFormat format) {
             return sim::media::probeTiff;
         case ImageFormat::GIF:
             return sim::media::probeGif;
+        case ImageFormat::BMP:
+            return sim::media::probeBmp;
         default:
             return nullptr;
     }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <span>
 
 #include "platform/image.h"
 #include "platform/task.h"
@@ -161,6 +163,40 @@ TEST_P(BadImages, DecodeReportsAClearError) {
     std::string error;
     EXPECT_FALSE(platform::decodeImage(bytes, &error));
     EXPECT_NE(error.find(GetParam().expectedError), std::string::npos) << error;
+}
+
+// Bytes in memory as a source, the way a file is read.
+class BytesSource final : public platform::ImageByteSource {
+  public:
+    explicit BytesSource(const Bytes& bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    std::optional<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                                      std::string&) override {
+        const std::size_t count =
+            offset >= bytes_.size() ? 0 : std::min(buffer.size(), bytes_.size() - offset);
+        std::copy_n(bytes_.begin() + std::ptrdiff_t(offset), count, buffer.begin());
+        return count;
+    }
+
+  private:
+    const Bytes& bytes_;
+};
+
+// The headers read where they lie in a source say what they say in memory, in the same words.
+TEST_P(BadImages, PropertiesFromASourceSayTheSame) {
+    const Bytes bytes = GetParam().make();
+    std::string inMemory;
+    const auto expected = platform::readImageProperties(bytes, &inMemory);
+    BytesSource source(bytes);
+    std::string fromSource;
+    const auto properties = platform::readImageProperties(source, &fromSource);
+    ASSERT_EQ(properties.has_value(), expected.has_value());
+    EXPECT_EQ(fromSource, inMemory);
+    if (properties) {
+        EXPECT_EQ(properties->width, expected->width);
+        EXPECT_EQ(properties->height, expected->height);
+        EXPECT_EQ(properties->hasAlpha, expected->hasAlpha);
+    }
 }
 
 TEST_P(BadImages, DecodeWithoutAnErrorSlotStillFailsQuietly) {

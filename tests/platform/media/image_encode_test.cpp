@@ -331,12 +331,15 @@ TEST(ImageFromSource, ReadsJpegPngTiffAndBmpAPieceAtATime) {
         SCOPED_TRACE(name);
         ASSERT_GT(bytes.size(), 4U * 64 * 1024);
         CountingSource source(bytes);
-        PieceSink sink;
         std::string error;
+        ASSERT_TRUE(platform::readImageProperties(source, &error)) << error;
+        EXPECT_LE(source.largestRead, std::size_t{64} * 1024) << "reading the headers";
+        EXPECT_LE(source.bytesRead, std::uint64_t{2} * 64 * 1024) << "reading the headers";
+        PieceSink sink;
         ASSERT_TRUE(platform::writeImageFromSource(source, ImageFormat::PNG, sink, {}, &error))
             << error;
         EXPECT_LE(source.largestRead, std::size_t{64} * 1024);
-        EXPECT_LE(source.bytesRead, bytes.size() + 64 * 1024);
+        EXPECT_LE(source.bytesRead, bytes.size() + 2 * 64 * 1024);
         EXPECT_GT(sink.writes, 4U);
     }
 }
