@@ -60,6 +60,9 @@ std::unique_ptr<ImageRows> tiffRows(ImageByteSource& source, std::string& error)
 std::unique_ptr<ImageRows> gifRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> webpRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> bmpRows(ImageByteSource& source, std::string& error);
+// libheif decodes only whole pictures: these rows are read whole and decoded first, then handed
+// out from libheif's own buffer, with no copy of the picture beside it.
+std::unique_ptr<ImageRows> heicRows(ImageByteSource& source, std::string& error);
 
 // Reads a source a strip of rows at a time and hands each strip out in a writer's layout,
 // converted as convertBitmap converts the whole picture. The source is read on a thread of its

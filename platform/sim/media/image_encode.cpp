@@ -94,6 +94,8 @@ std::unique_ptr<ImageRows> rowsOf(ImageByteSource& source, ImageFormat format, s
             return sim::media::webpRows(source, error);
         case ImageFormat::BMP:
             return sim::media::bmpRows(source, error);
+        case ImageFormat::HEIC:
+            return sim::media::heicRows(source, error);
         default:
             return nullptr;
     }
@@ -109,7 +111,7 @@ bool encodeRows(ImageRows& rows, ImageFormat target, const EncodeOptions& option
 }
 
 // The whole picture of the data, for the formats without a row reader (an interlaced PNG, BMP
-// with a palette, bit fields or alpha, HEIF).
+// with a palette, bit fields or alpha).
 bool writeWholePicture(std::span<const std::uint8_t> data, ImageFormat target,
                        const EncodeOptions& options, ImageByteSink& sink, std::string& error) {
     std::optional<Bitmap> bitmap = decodeImage(data, &error);

@@ -168,8 +168,8 @@ Bytes lossyWebp(const Bitmap& straight) {
 // Sources of every route a strip reader takes: JPEG, PNG with and without alpha, TIFF read as
 // stored and through libtiff's general reader (tiles), GIF frames stored row by row and
 // interlaced, off the screen's corner and with a transparent colour; WebP lossless, lossy and
-// lossy with alpha; 24-bit BMP, and BMP with alpha, which goes through the bitmap. Heights are
-// no multiple of the strip.
+// lossy with alpha; 24-bit BMP, and BMP with alpha, which goes through the bitmap; HEIC with and
+// without alpha. Heights are no multiple of the strip.
 std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height) {
     const GifFrame gif{.screenWidth = width + 3,
                        .screenHeight = height + 2,
@@ -185,7 +185,7 @@ std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height
                           .top = height / 2,
                           .width = width,
                           .height = height};
-    return {
+    std::vector<std::pair<std::string, Bytes>> sources{
         {"jpeg", jpegFromStb(testPattern(width, height, false), 90)},
         {"png", pngFromStb(testPattern(width, height, false))},
         {"png alpha", pngFromStb(testPattern(width, height, true))},
@@ -201,6 +201,11 @@ std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height
         {"webp lossy", lossyWebp(testPattern(width, height, false))},
         {"webp lossy alpha", lossyWebp(testPattern(width, height, true))},
     };
+    if (width >= 16 && height >= 16) {  // the HEVC encoder's smallest picture
+        sources.emplace_back("heic", heicFromLibheif(testPattern(width, height, false)));
+        sources.emplace_back("heic alpha", heicFromLibheif(testPattern(width, height, true)));
+    }
+    return sources;
 }
 
 // JPEG and PNG made a strip at a time are byte for byte the files made through the whole
