@@ -67,7 +67,7 @@ bool fitsTarget(const platform::ImageProperties& properties, const TargetFormat&
     const std::int64_t needed =
         std::int64_t{properties.width} * properties.height * target.memoryPerPixel;
     if (needed > platform::kMaxPictureMemory) {
-        constexpr std::int64_t kMiB = 1024 * 1024;
+        constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
         why = std::string("the image is too large for ") + target.extension + " (" +
               std::to_string(properties.width) + " x " + std::to_string(properties.height) +
               " pixels need " + std::to_string((needed + kMiB - 1) / kMiB) +

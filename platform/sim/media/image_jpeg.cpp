@@ -44,7 +44,7 @@ void describeMemoryLimit(j_common_ptr info, char* message) {
                   "the image is too large to read: %u x %u pixels stored progressively need more "
                   "than the %ld MiB of memory a picture may take",
                   decompress->image_width, decompress->image_height,
-                  kMaxDecoderMemory / (1024 * 1024));
+                  kMaxDecoderMemory / (1024L * 1024));
 }
 
 [[noreturn]] void stop(j_common_ptr info) {

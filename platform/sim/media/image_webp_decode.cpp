@@ -58,7 +58,7 @@ bool losslessFitsInMemory(const WebPBitstreamFeatures& features, std::string& er
     error = fmt::format(
         "the image is too large to read: {} x {} pixels stored losslessly need more than the {} "
         "MiB of memory a picture may take",
-        features.width, features.height, kMaxPictureMemory / (1024 * 1024));
+        features.width, features.height, kMaxPictureMemory / (std::int64_t{1024} * 1024));
     return false;
 }
 
