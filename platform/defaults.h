@@ -41,6 +41,9 @@ class Defaults {
     // The stored value or null when absent (the object lookup).
     Value object(std::string_view key) const;
     bool contains(std::string_view key) const;
+    // The kind of the stored value (Null when absent), without copying a value that may be a
+    // list of many thousand records.
+    Value::Type typeOf(std::string_view key) const;
     // Readers with the platform's truth rules; absent gives false / 0 / nullopt.
     bool boolean(std::string_view key) const;
     std::int64_t integer(std::string_view key) const;

@@ -99,8 +99,8 @@ void SettingsViewController::init() {
 void SettingsViewController::awakeFromNib() {
     for (const char* key : {kCreateNewFileListKey, kCopyFilesToListKey, kCommonPathListKey,
                             kCustomIconListKey, kOthersListKey}) {
-        if (const auto stored = appDelegate_.standardDefaults.object(key);
-            !stored.isNull() && !stored.isArray()) {
+        if (const auto type = appDelegate_.standardDefaults.typeOf(key);
+            type != platform::Value::Type::Null && type != platform::Value::Type::Array) {
             platform::log::warning("the stored \"{}\" is no list; it reads as empty", key);
         }
     }

@@ -58,6 +58,18 @@ bool Defaults::contains(std::string_view key) const {
     return searchesGlobalDomain(impl_->domain) && suite(kGlobalDomain).contains(key);
 }
 
+Value::Type Defaults::typeOf(std::string_view key) const {
+    {
+        const std::lock_guard lock(impl_->mutex);
+        const Dictionary& contents = impl_->file.current();
+        if (const auto found = contents.find(key); found != contents.end()) {
+            return found->second.type();
+        }
+    }
+    return searchesGlobalDomain(impl_->domain) ? suite(kGlobalDomain).typeOf(key)
+                                               : Value::Type::Null;
+}
+
 bool Defaults::boolean(std::string_view key) const {
     return object(key).boolValue();
 }

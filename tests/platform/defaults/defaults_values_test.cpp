@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/defaults.h"
@@ -39,6 +40,27 @@ TEST_F(DefaultsValues, TypedReadersApplyThePlatformRules) {
     EXPECT_FALSE(suite.boolean("Absent"));
     EXPECT_EQ(suite.integer("Absent"), 0);
     EXPECT_TRUE(suite.object("Absent").isNull());
+}
+
+TEST_F(DefaultsValues, TypeOfNamesTheStoredKindAndSearchesTheGlobalDomainForTheStandardStore) {
+    Defaults& suite = Defaults::suite("test.kinds");
+    suite.set("List", Array{Value(1)});
+    suite.set("Record", Dictionary{{"Key", Value("v")}});
+    suite.set("Text", "YES");
+    suite.set("Off", false);
+    Defaults::suite(platform::kGlobalDomain).set("AppleInterfaceStyle", "Dark");
+    Defaults::standard().set("Count", 3);
+
+    const std::pair<const char*, Value::Type> kinds[] = {
+        {"List", Value::Type::Array},  {"Record", Value::Type::Dictionary},
+        {"Text", Value::Type::String}, {"Off", Value::Type::Bool},
+        {"Absent", Value::Type::Null}, {"AppleInterfaceStyle", Value::Type::Null}};
+    for (const auto& [key, kind] : kinds) {
+        EXPECT_EQ(suite.typeOf(key), kind) << key;
+    }
+    EXPECT_EQ(Defaults::standard().typeOf("Count"), Value::Type::Integer);
+    EXPECT_EQ(Defaults::standard().typeOf("AppleInterfaceStyle"), Value::Type::String);
+    EXPECT_EQ(Defaults::standard().typeOf("Absent"), Value::Type::Null);
 }
 
 TEST_F(DefaultsValues, RemoveAndNullDeleteKeys) {
