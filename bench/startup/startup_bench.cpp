@@ -1,11 +1,16 @@
 // MenuviaPro from exec to ready (the line saying it listens for the Finder extension's requests),
-// the median of several warm starts, and a breakdown of the steps of a start measured one by one
-// in a child that takes them as the program does:
+// the median of several warm starts, and where the time goes:
 //
+//   loader           the dynamic loader mapping and relocating the shared libraries before
+//                    main, as the loader itself counts it (its statistics, in processor ticks)
 //   program set-up   bundle, Info.plist, the standard defaults' domain, entering the sandbox
 //   default values   DefaultPreferences.plist read from the bundle
-//   stores           the first read of the standard defaults
+//   stores           both stores read and seeded with the missing default values
 //   session bus      the distributed notification centre's connection and one observer
+//
+// The loader is measured in the starts themselves; the other steps one by one in a child that
+// takes them as the program does. What they leave of the whole is the application's objects,
+// the settings window and the first turns of the run loop.
 //
 //   bench_startup [--runs N] [--records N [--all-lists] [--wrong-typed]]
 //
@@ -15,18 +20,22 @@
 // kind or has fields of the wrong types, as a damaged or foreign store would. Goal: 100 000
 // records to ready within 1 s, wrong-typed ones no slower.
 //
-// What the steps leave of the whole is the loader, the application's objects and the run loop's
-// first turn. The services program is launched on a global queue and not waited for.
+// The services program is launched on a global queue and not waited for.
 
 #include <fmt/format.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -34,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/entry.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
@@ -48,6 +58,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kReadyLine = "listening for requests from the Finder extension";
 constexpr const char* kStagesOption = "--stages";
+constexpr const char* kLoaderLine = "total startup time in dynamic loader:";
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -148,12 +159,46 @@ void fillStores(const Stores& stores) {
     }
 }
 
-// Starts the program, reads its log until it is ready, ends it; the seconds from exec to ready,
-// or a negative number when it never said so.
-double timeToReady(const std::vector<std::string>& arguments) {
+// Processor ticks per second, as the loader's statistics count them; 0 where unknown.
+double ticksPerSecond() {
+#if defined(__x86_64__)
+    const auto start = Clock::now();
+    const unsigned long long first = __rdtsc();
+    while (secondsSince(start) < 0.05) {
+    }
+    const unsigned long long last = __rdtsc();
+    return static_cast<double>(last - first) / secondsSince(start);
+#else
+    return 0;
+#endif
+}
+
+// The loader's own count of ticks for the process, from its statistics in the output; -1 when
+// it gave none.
+double loaderTicks(const std::string& output, pid_t process) {
+    const std::string prefix = std::to_string(process) + ":";
+    for (std::size_t at = output.find(kLoaderLine); at != std::string::npos;
+         at = output.find(kLoaderLine, at + 1)) {
+        const std::size_t lineStart = output.rfind('\n', at) + 1;
+        if (output.find(prefix, lineStart) != output.find_first_not_of(" \t", lineStart)) {
+            continue;  // another process: the services program inherits the setting
+        }
+        return std::strtod(output.c_str() + at + std::strlen(kLoaderLine), nullptr);
+    }
+    return -1;
+}
+
+struct Start {
+    double seconds = -1;      // exec to ready, negative when it never said so
+    double loaderTicks = -1;  // negative when the loader did not tell
+};
+
+// Starts the program, reads its output until it is ready, ends it.
+Start timeToReady(const std::vector<std::string>& arguments) {
+    Start start;
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
-        return -1;
+        return start;
     }
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -161,23 +206,23 @@ double timeToReady(const std::vector<std::string>& arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    const auto start = Clock::now();
+    const auto began = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(pipeEnds[1], STDERR_FILENO);
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
+        ::setenv("LD_DEBUG", "statistics", 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    double seconds = -1;
     std::string seen;
     char buffer[4096];
     for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
         seen.append(buffer, std::size_t(got));
         if (seen.find(kReadyLine) != std::string::npos) {
-            seconds = secondsSince(start);
+            start.seconds = secondsSince(began);
             break;
         }
     }
@@ -185,7 +230,8 @@ double timeToReady(const std::vector<std::string>& arguments) {
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return seconds;
+    start.loaderTicks = loaderTicks(seen, child);
+    return start;
 }
 
 // The child: each step of a start, timed, printed as "NAME SECONDS" lines.
@@ -195,12 +241,14 @@ int timeStages(int argc, char** argv) {
     platform::initializeProgram(argc, argv, "MenuviaPro");
     stages.emplace_back("program set-up", secondsSince(start));
     start = Clock::now();
+    platform::Value preferences;
     if (const auto path = platform::Bundle::main().pathForResource("DefaultPreferences", "plist")) {
-        (void)platform::readPropertyListFile(*path);
+        preferences = platform::readPropertyListFile(*path).value_or(platform::Value());
     }
     stages.emplace_back("default values", secondsSince(start));
     start = Clock::now();
-    (void)platform::Defaults::standard().object("MenuviaBenchProbe");
+    menuvia::seedDefaults(preferences, platform::Defaults::suite(menuvia::kGroupSuite),
+                          platform::Defaults::standard());
     stages.emplace_back("stores", secondsSince(start));
     start = Clock::now();
     auto& center = platform::DistributedNotificationCenter::shared();
@@ -242,19 +290,24 @@ int measure(int runs, const Stores& stores) {
     }
     const std::string self = fsys::read_symlink("/proc/self/exe").string();
     const std::vector<std::string> program{MENUVIA_APP_PROGRAM};
+    const double ticks = ticksPerSecond();
     std::vector<double> whole;
+    std::vector<double> loader;
     std::map<std::string, std::vector<double>> stages;
     for (int run = 0; run <= runs; ++run) {
-        const double seconds = timeToReady(program);
+        const Start start = timeToReady(program);
         const auto parts = stagesOfOneRun(self);
-        if (seconds < 0) {
+        if (start.seconds < 0) {
             fmt::print(stderr, "MenuviaPro did not get ready\n");
             return 1;
         }
         if (run == 0) {
             continue;  // the first start does the first-launch work and warms the caches
         }
-        whole.push_back(seconds);
+        whole.push_back(start.seconds);
+        if (start.loaderTicks >= 0 && ticks > 0) {
+            loader.push_back(start.loaderTicks / ticks);
+        }
         for (const auto& [name, value] : parts) {
             stages[name].push_back(value);
         }
@@ -265,13 +318,22 @@ int measure(int runs, const Stores& stores) {
         median(whole) * 1e3, runs, *std::min_element(whole.begin(), whole.end()) * 1e3,
         *std::max_element(whole.begin(), whole.end()) * 1e3);
     double accounted = 0;
+    if (loader.empty()) {
+        fmt::print("  {:<16}    n/a     (the loader gave no statistics)\n", "loader");
+    } else {
+        accounted += median(loader);
+        fmt::print("  {:<16} {:6.1f} ms  (min {:.1f})\n", "loader", median(loader) * 1e3,
+                   *std::min_element(loader.begin(), loader.end()) * 1e3);
+    }
     for (const char* name : {"program set-up", "default values", "stores", "session bus"}) {
         const double value = stages.contains(name) ? median(stages[name]) : 0;
         accounted += value;
         fmt::print("  {:<16} {:6.1f} ms\n", name, value * 1e3);
     }
-    fmt::print("  {:<16} {:6.1f} ms  (loader, application objects, first turn of the run loop)\n",
-               "the rest", (median(whole) - accounted) * 1e3);
+    fmt::print(
+        "  {:<16} {:6.1f} ms  (application objects, settings window, first turns of the run "
+        "loop)\n",
+        "the rest", (median(whole) - accounted) * 1e3);
     return 0;
 }
 
