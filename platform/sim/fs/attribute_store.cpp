@@ -236,7 +236,9 @@ void forget(const std::string& path) {
     if (::lstat(path.c_str(), &entry) != 0 || S_ISLNK(entry.st_mode)) {
         return;
     }
-    if (const auto realPath = realPathOf(path)) {
+    // No link stands there (just seen): resolving the path without following a final link
+    // leads where following it would, without looking at the entry again.
+    if (const auto realPath = realPathOf(path, Follow::NotFinalLink)) {
         sidecar::erase(*realPath);
     }
 }

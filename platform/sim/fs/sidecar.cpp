@@ -129,9 +129,12 @@ Dictionary entry(const std::string& realPath) {
 }
 
 Dictionary takeEntryFrom(const std::string& oldFolder, const std::string& realPath) {
-    const auto key = keyOf(realPath);
     Dictionary taken;
-    if (!key || hasNoSidecar(oldFolder)) {
+    if (hasNoSidecar(oldFolder)) {
+        return taken;
+    }
+    const auto key = keyOf(realPath);
+    if (!key) {
         return taken;
     }
     editSidecar(oldFolder, key->inode, [&](Value& contents) {
@@ -144,8 +147,11 @@ Dictionary takeEntryFrom(const std::string& oldFolder, const std::string& realPa
 
 void erase(const std::string& realPath) {
     const std::string folder = path::deletingLastComponent(realPath);
+    if (hasNoSidecar(folder)) {
+        return;
+    }
     const auto key = keyOf(realPath);
-    if (!key || hasNoSidecar(folder)) {
+    if (!key) {
         return;
     }
     editSidecar(folder, key->inode, [&](Value& contents) {
