@@ -344,7 +344,7 @@ TEST(ImageFromSource, ReadsJpegPngTiffAndBmpAPieceAtATime) {
         ASSERT_TRUE(platform::writeImageFromSource(source, ImageFormat::PNG, sink, {}, &error))
             << error;
         EXPECT_LE(source.largestRead, std::size_t{64} * 1024);
-        EXPECT_LE(source.bytesRead, bytes.size() + 2 * 64 * 1024);
+        EXPECT_LE(source.bytesRead, bytes.size() + std::size_t{2} * 64 * 1024);
         EXPECT_GT(sink.writes, 4U);
     }
 }
