@@ -13,6 +13,8 @@ std::filesystem::path home();               // $HOME
 std::filesystem::path configRoot();         // $XDG_CONFIG_HOME/menuvia (default ~/.config/menuvia)
 std::filesystem::path preferencesFolder();  // configRoot()/Preferences
 std::filesystem::path dataRoot();  // $XDG_DATA_HOME/menuvia (default ~/.local/share/menuvia)
+// $XDG_STATE_HOME/menuvia (default ~/.local/state/menuvia): the programs' logs.
+std::filesystem::path stateRoot();
 // $XDG_RUNTIME_DIR/menuvia; without it $TMPDIR (or /tmp)/menuvia-<uid>, made 0700, or taken when
 // it is this user's own folder with mode 0700. Anything else there stops the program with an
 // error in the log: the session's pasteboards and state would be open to another user.

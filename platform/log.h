@@ -1,11 +1,19 @@
 #pragma once
 
-// The system log. Lines go to standard error (and to $MENUVIA_LOG_FILE when set) with the
-// program's name; tests can capture them.
+// The system log. Every line names the program and goes to the program's log file,
+// $XDG_STATE_HOME/menuvia/<program>.log (or $MENUVIA_LOG_FILE when set: tests gather every
+// program's lines in one file), and to standard error. A file that would grow past
+// kMaxFileBytes is renamed to <file>.1 (replacing the one before) and started afresh; processes
+// of the same program share the file, each line written whole. Warnings and errors also go to the
+// journal when one runs (its socket, /run/systemd/journal/socket, or $MENUVIA_JOURNAL_SOCKET).
+// Tests can capture the lines.
 
 #include <fmt/format.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,8 +28,20 @@ enum class Level { Debug, Info, Warning, Error };
 inline constexpr std::size_t kMaxLineBytes = 4096;
 void write(Level level, std::string_view message);
 
-// Names the program in every line ("MenuviaPro", "MenuviaService", a tool's name).
+// Names the program in every line ("MenuviaPro", "MenuviaService", a tool's name) and its file.
 void setProgramName(std::string_view name);
+
+inline constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+// The file this program's lines go to now.
+std::filesystem::path filePath();
+
+// While someone holds the terminal (the terminal agent, whose prompts wait on it), lines below
+// Warning go to the file only and warnings and errors are handed to show, whole lines ending in a
+// line break, instead of being written to standard error. show may be called on any thread and
+// must not write to the log. Returns a token for releaseTerminal.
+std::uint64_t holdTerminal(std::function<void(const std::string& line)> show);
+// Gives the terminal back, when token is the hold in effect.
+void releaseTerminal(std::uint64_t token);
 
 template <typename... Args>
 void debug(fmt::format_string<Args...> format, Args&&... args) {

@@ -46,8 +46,9 @@ finish() {
 }
 trap finish EXIT
 export HOME="$root/Users/$(id -un)" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
-export XDG_RUNTIME_DIR="$root/run" MENUVIA_AUDIO=null
-export MENUVIA_LOG_FILE="$root/menuvia.log" MENUVIA_ECHO_PROMPTS=1
+export XDG_RUNTIME_DIR="$root/run" XDG_STATE_HOME="$root/state" MENUVIA_AUDIO=null
+export MENUVIA_ECHO_PROMPTS=1
+log="$XDG_STATE_HOME/menuvia/MenuviaPro.log" # every program logs to its own file there
 mkdir -p "$HOME/Pictures/Samples" "$XDG_CONFIG_HOME" \
   "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -65,14 +66,14 @@ panel open title "Allow Access" -> choose $samples
 ANSWERS
 
 echo "== Fresh home: $HOME"
-echo "== MenuviaPro's log: $MENUVIA_LOG_FILE ($( [ "$keep" = 1 ] && echo kept || echo "removed at the end; --keep keeps it"))"
+echo "== MenuviaPro's log: $log ($( [ "$keep" = 1 ] && echo kept || echo "removed at the end; --keep keeps it"))"
 echo "== Sample: $(ls "$samples")"
 echo "== The person grants MenuviaPro Accessibility trust, so its event tap may watch the mouse"
 "$desktop" trust
 "$app" --answers "$root/demo.answers" &
 pid=$!
 for _ in $(seq 1 100); do
-  grep -q "listening for requests" "$MENUVIA_LOG_FILE" 2>/dev/null && break
+  grep -q "listening for requests" "$log" 2>/dev/null && break
   sleep 0.1
 done
 sleep 0.5 # the reminders come 0.1 s after the launch
@@ -102,6 +103,6 @@ if [ -e "$samples/photo.webp" ]; then
   if command -v webpinfo >/dev/null; then webpinfo -summary "$samples/photo.webp" | head -3; fi
 else
   echo "== No WebP was made; MenuviaPro's log:"
-  grep -E "warning|error|not available" "$MENUVIA_LOG_FILE" || true
+  grep -E "warning|error|not available" "$log" || true
   exit 1
 fi

@@ -10,7 +10,7 @@ packages=(
   libwebp-dev webp libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libgif-dev
   libheif-dev libstb-dev libqrencode-dev libzxing-dev libssl-dev
   libsndfile1-dev libao-dev espeak-ng
-  libcli11-dev libfmt-dev libspdlog-dev
+  libcli11-dev libfmt-dev
   icnsutils pngcheck qrencode
 )
 

@@ -11,12 +11,16 @@
 //   menus   an item number such as 2 or 2.1, or titles joined by " > "; empty line: no pick.
 // While no prompt waits and an ordinary window is in front (the settings window), lines are
 // window commands (platform/ui/window_commands.h).
+// While the agent lives it holds the terminal (platform/log.h): the program's log lines go to its
+// log file only, except warnings and errors, which are printed on lines of their own before the
+// question waiting is asked again.
 // Lines are read on a thread of their own and handled on the main run loop, so the program
 // keeps running (notifications, timers) while a prompt waits. "quit", at any time, cancels what
 // is open and ends the application, as Ctrl-C does; so does the end of the input (Ctrl-D) when
 // the input is a terminal. The end of any other input cancels what is open and everything
 // shown later, and the program runs on.
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -44,6 +48,7 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
 
   private:
     struct Input;
+    struct HeldLines;
     TerminalUserAgent(int inputFd, std::ostream& out);
     void startReading();
     void handleInput();
@@ -55,6 +60,11 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     void answerPanelLine(SavePanel& panel, const std::string& line);
     void answerMenuLine(Menu& menu, const std::string& line);
     void say(const std::string& text);
+    void holdTheTerminal();
+    void releaseTheTerminal();
+    std::string takeHeldLines();
+    // Prints the warnings and errors logged since the last time, then asks again.
+    void showHeldLines();
     // A line typed while no prompt waits: a command for the window in front.
     void answerWindowLine(const std::string& line);
     bool hasWindowAtHand() const;
@@ -77,6 +87,8 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     bool settleCheckPending_ = false;
     std::vector<std::string> selection_;  // paths gathered for a multiple selection
     bool quitting_ = false;
+    std::shared_ptr<HeldLines> held_;
+    std::uint64_t holdToken_ = 0;
     std::string shownWindowText_;     // the window as last printed
     bool windowPrintedLast_ = false;  // nothing was printed after it
 };

@@ -12,8 +12,9 @@
 namespace menuvia::testing {
 namespace {
 
-constexpr const char* kVariables[4] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                       "XDG_RUNTIME_DIR"};
+constexpr int kVariableCount = 5;
+constexpr const char* kVariables[kVariableCount] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                    "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
 
 std::filesystem::path makeTemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "menuvia-test-XXXXXX").string();
@@ -29,9 +30,9 @@ TempSession::TempSession() : root_(makeTemporaryFolder()) {
     platform::endSession();  // nothing of an earlier session reads the variables set here
     // The home is named like a user so that the login name read from it is plausible.
     home_ = root_ / "Users" / "tester";
-    const std::filesystem::path values[4] = {home_, root_ / "config", root_ / "data",
-                                             root_ / "run"};
-    for (int i = 0; i < 4; ++i) {
+    const std::filesystem::path values[kVariableCount] = {home_, root_ / "config", root_ / "data",
+                                                          root_ / "run", root_ / "state"};
+    for (int i = 0; i < kVariableCount; ++i) {
         std::filesystem::create_directories(values[i]);
         if (const char* old = std::getenv(kVariables[i]); old != nullptr) {
             hadEnvironment_[i] = true;
@@ -46,7 +47,7 @@ TempSession::TempSession() : root_(makeTemporaryFolder()) {
 
 TempSession::~TempSession() {
     platform::resetSession();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kVariableCount; ++i) {
         if (hadEnvironment_[i]) {
             ::setenv(kVariables[i], savedEnvironment_[i].c_str(), 1);
         } else {

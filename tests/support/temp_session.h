@@ -27,8 +27,8 @@ class TempSession {
   private:
     std::filesystem::path root_;
     std::filesystem::path home_;
-    std::string savedEnvironment_[4];
-    bool hadEnvironment_[4] = {};
+    std::string savedEnvironment_[5];
+    bool hadEnvironment_[5] = {};
 };
 
 // A GoogleTest fixture that gives every test its own TempSession.

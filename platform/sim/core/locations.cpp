@@ -105,6 +105,14 @@ std::filesystem::path dataRoot() {
     return base / "menuvia";
 }
 
+std::filesystem::path stateRoot() {
+    auto base = fromEnvironment("XDG_STATE_HOME");
+    if (base.empty()) {
+        base = home() / ".local" / "state";
+    }
+    return base / "menuvia";
+}
+
 std::filesystem::path runtimeRoot() {
     auto base = fromEnvironment("XDG_RUNTIME_DIR");
     if (!base.empty()) {

@@ -1,22 +1,28 @@
 #include "platform/log.h"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <memory>
+#include <ctime>
 #include <mutex>
+
+#include "log_file.h"
+#include "log_journal.h"
+#include "platform/locations.h"
 
 namespace platform::log {
 namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::shared_ptr<spdlog::logger> logger;
     std::string programName = "menuvia";
+    detail::LogFile file{kMaxFileBytes};
+    std::function<void(const std::string&)> terminalHolder;
+    std::uint64_t holdToken = 0;
     int captureDepth = 0;
     std::vector<std::string> captured;
 };
@@ -28,40 +34,53 @@ LogState& state() {
     return *instance;
 }
 
-std::shared_ptr<spdlog::logger> makeLogger(const std::string& name) {
-    std::vector<spdlog::sink_ptr> sinks;
-    sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
-    if (const char* file = std::getenv("MENUVIA_LOG_FILE"); file != nullptr && *file != '\0') {
-        try {
-            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(file));
-        } catch (const spdlog::spdlog_ex&) {
-            // An unusable log file leaves standard error as the only sink.
-        }
-    }
-    auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
-    logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %n[%P] %^%l%$: %v");
-    logger->set_level(spdlog::level::debug);
-    logger->flush_on(spdlog::level::debug);
-    return logger;
-}
-
-spdlog::level::level_enum toSpdlog(Level level) {
+std::string_view levelName(Level level) {
     switch (level) {
         case Level::Debug:
-            return spdlog::level::debug;
+            return "debug";
         case Level::Info:
-            return spdlog::level::info;
+            return "info";
         case Level::Warning:
-            return spdlog::level::warn;
+            return "warning";
         case Level::Error:
-            return spdlog::level::err;
+            return "error";
     }
-    return spdlog::level::info;
+    return "info";
 }
 
 bool debugEnabled() {
     const char* value = std::getenv("MENUVIA_LOG_DEBUG");
     return value != nullptr && *value != '\0' && *value != '0';
+}
+
+std::filesystem::path filePathFor(const std::string& program) {
+    if (const char* file = std::getenv("MENUVIA_LOG_FILE"); file != nullptr && *file != '\0') {
+        return file;
+    }
+    return locations::stateRoot() / (program + ".log");
+}
+
+// "2026-01-31 12:00:00.123 MenuviaPro[42] warning: message", ending in a line break.
+std::string formattedLine(Level level, const std::string& program, std::string_view message) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return fmt::format("{:%Y-%m-%d %H:%M:%S}.{:03d} {}[{}] {}: {}\n", local, milliseconds, program,
+                       ::getpid(), levelName(level), message);
+}
+
+void writeStandardError(std::string_view line) {
+    while (!line.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+        if (written <= 0) {
+            return;
+        }
+        line.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 // The message, or its first kMaxLineBytes cut before a UTF-8 continuation byte, with a note of
@@ -83,23 +102,58 @@ void setProgramName(std::string_view name) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.programName = std::string(name);
-    s.logger.reset();
+}
+
+std::filesystem::path filePath() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return filePathFor(s.programName);
+}
+
+std::uint64_t holdTerminal(std::function<void(const std::string& line)> show) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.terminalHolder = std::move(show);
+    return ++s.holdToken;
+}
+
+void releaseTerminal(std::uint64_t token) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (token == s.holdToken) {
+        s.terminalHolder = nullptr;
+    }
 }
 
 void write(Level level, std::string_view text) {
     const std::string message = boundedLine(text);
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.captureDepth > 0) {
-        s.captured.emplace_back(message);
+    std::function<void(const std::string&)> holder;
+    std::string line;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.captureDepth > 0) {
+            s.captured.emplace_back(message);
+        }
+        if (level == Level::Debug && !debugEnabled()) {
+            return;
+        }
+        line = formattedLine(level, s.programName, message);
+        s.file.append(filePathFor(s.programName), line);
+        if (level >= Level::Warning) {
+            detail::sendToJournal(level == Level::Error ? 3 : 4, s.programName, message);
+        }
+        if (!s.terminalHolder) {
+            writeStandardError(line);
+            return;
+        }
+        if (level < Level::Warning) {
+            return;
+        }
+        holder = s.terminalHolder;
     }
-    if (level == Level::Debug && !debugEnabled()) {
-        return;
-    }
-    if (!s.logger) {
-        s.logger = makeLogger(s.programName);
-    }
-    s.logger->log(toSpdlog(level), "{}", message);
+    // Outside the lock: the holder prints when its thread gets to it.
+    holder(line);
 }
 
 Capture::Capture() {

@@ -2,7 +2,7 @@
 
 // Starting an application's program detached from the caller, as the system's launcher does:
 // in a session of its own, no child of the caller, with standard input, output and error on
-// /dev/null (its log goes to $MENUVIA_LOG_FILE when that is set).
+// /dev/null (its log goes to its log file, platform/log.h).
 
 #include <sys/types.h>
 

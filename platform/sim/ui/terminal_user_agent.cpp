@@ -101,10 +101,14 @@ struct TerminalUserAgent::Input {
 TerminalUserAgent::TerminalUserAgent(int inputFd, std::ostream& out)
     : inputFd_(inputFd), out_(out), input_(std::make_shared<Input>()) {}
 
-TerminalUserAgent::~TerminalUserAgent() = default;
+TerminalUserAgent::~TerminalUserAgent() {
+    releaseTheTerminal();
+}
 
 std::shared_ptr<TerminalUserAgent> TerminalUserAgent::create(int inputFd, std::ostream& out) {
-    return std::shared_ptr<TerminalUserAgent>(new TerminalUserAgent(inputFd, out));
+    std::shared_ptr<TerminalUserAgent> agent(new TerminalUserAgent(inputFd, out));
+    agent->holdTheTerminal();
+    return agent;
 }
 
 std::shared_ptr<TerminalUserAgent> TerminalUserAgent::create() {

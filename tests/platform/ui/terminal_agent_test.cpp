@@ -390,6 +390,45 @@ TEST(TerminalProgramTest, ProgramInATerminalShowsTheAlertAndActsOnTheAnswer) {
     ::close(master);
 }
 
+// While the alert waits in the terminal, an ordinary log line goes to the log file only; a
+// warning is printed on a line of its own and the question is asked again below it.
+TEST(TerminalProgramTest, LogLinesDoNotCutThroughThePrompt) {
+    const menuvia::testing::TempSession session;
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::unsetenv("MENUVIA_ANSWERS");
+        ::unsetenv("MENUVIA_USER_AGENT");
+        ::unsetenv("MENUVIA_LOG_FILE");
+        ::setenv("HELPER_LOGS_WHILE_ASKING", "1", 1);
+        const std::string program = helperPath();
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string output;
+    ASSERT_TRUE(readUntil(master, output, "c cancels: ")) << output;
+    const auto asked = output.size();
+    ASSERT_TRUE(readUntil(master, output, "a warning while asking")) << output;
+    // The warning's line begins after the question, not on its line, and the question follows.
+    const auto warning = output.find("a warning while asking");
+    const auto lineStart = output.rfind('\n', warning);
+    ASSERT_NE(lineStart, std::string::npos) << output;
+    EXPECT_GE(lineStart, asked) << output;
+    std::string below = output.substr(warning);
+    EXPECT_TRUE(readUntil(master, below, "c cancels: ", 5)) << below;
+    output += below;
+    EXPECT_EQ(output.find("an ordinary line while asking"), std::string::npos) << output;
+    ASSERT_EQ(::write(master, "1\n", 2), 2);
+    EXPECT_TRUE(readUntil(master, output, "answer: 1000")) << output;
+    EXPECT_EQ(waitFor(child), 0);
+    ::close(master);
+    const std::string logged = menuvia::testing::readFile(session.root() / "state" / "menuvia" /
+                                                          "terminal_alert_helper.log");
+    EXPECT_NE(logged.find("info: an ordinary line while asking"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("warning: a warning while asking"), std::string::npos) << logged;
+}
+
 Finished runWithInput(const std::string& input, const std::vector<std::string>& environment,
                       const std::vector<std::string>& arguments) {
     int in[2];
