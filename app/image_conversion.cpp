@@ -66,13 +66,13 @@ bool fitsTarget(const platform::ImageProperties& properties, const TargetFormat&
     }
     const std::int64_t needed =
         std::int64_t{properties.width} * properties.height * target.memoryPerPixel;
-    if (needed > platform::kMaxPictureMemory) {
+    if (needed > platform::kMaxWholePictureConversionMemory) {
         constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
         why = std::string("the image is too large for ") + target.extension + " (" +
               std::to_string(properties.width) + " x " + std::to_string(properties.height) +
               " pixels need " + std::to_string((needed + kMiB - 1) / kMiB) +
               " MiB of memory; a picture may take at most " +
-              std::to_string(platform::kMaxPictureMemory / kMiB) + " MiB)";
+              std::to_string(platform::kMaxWholePictureConversionMemory / kMiB) + " MiB)";
         return false;
     }
     return true;

@@ -86,6 +86,10 @@ bool imageSizeAllowed(std::int64_t width, std::int64_t height);
 // The memory one picture may take while it is read or converted, where a decoder or an encoder
 // needs more than a few rows of it at once (progressive JPEG, lossless WebP, a WebP target).
 inline constexpr std::int64_t kMaxPictureMemory = std::int64_t{512} * 1024 * 1024;
+// The memory a conversion may take whose target needs the whole picture at once (WebP): the
+// decoded pixels and the encoder's copy of them. Room for a 100-megapixel photo, while a few
+// bytes claiming the largest canvas are still turned away.
+inline constexpr std::int64_t kMaxWholePictureConversionMemory = std::int64_t{1024} * 1024 * 1024;
 
 // The format the bytes are in, judged by their signature; the file name plays no part.
 ImageFormat detectImageFormat(std::span<const std::uint8_t> data);

@@ -387,7 +387,7 @@ TEST_F(ConversionTest, APictureTooLargeToConvertToWebpInMemoryIsRefusedBeforeDec
     EXPECT_EQ(soundsPlayed().back(), kSoundFailure);
     EXPECT_TRUE(
         log.contains("the image is too large for webp (16383 x 16383 pixels need 2048 MiB "
-                     "of memory; a picture may take at most 512 MiB)"));
+                     "of memory; a picture may take at most 1024 MiB)"));
 }
 
 TEST_F(ConversionTest, ARequestWithoutFileUrlsIsLoggedAndDoesNothing) {
