@@ -1,52 +1,25 @@
 #include "platform/sim/fs/hidden_list_gathered.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <compare>
-#include <cstring>
-#include <map>
-#include <memory>
 
-#include "platform/log.h"
 #include "platform/path.h"
 #include "platform/sim/fs/change_batch.h"
+#include "platform/sim/fs/gathered_folders.h"
 #include "platform/sim/fs/hidden_list.h"
 #include "platform/sim/fs/posix.h"
 
 namespace platform::sim::fs::hidden_list {
 namespace {
 
-// Each gathered list holds its folder open; past this many folders the lists gathered so far
-// are written, so that a batch over many folders never runs out of descriptors.
-constexpr std::size_t kMostHeldFolders = 64;
-
-struct FolderIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    auto operator<=>(const FolderIdentity&) const = default;
-};
-
-struct Gathered {
-    std::map<FolderIdentity, GatheredList*> byFolder;
-    std::vector<std::unique_ptr<GatheredList>> lists;  // in the order first used
-};
-
-Gathered& gathered() {
-    thread_local Gathered state;
+GatheredFolders<GatheredList>& gathered() {
+    thread_local GatheredFolders<GatheredList> state("hidden-items list");
     return state;
 }
 
 std::string descriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// Where a held folder is now, for the log.
-std::string currentPathOf(const std::string& heldPath) {
-    char target[4096];
-    const ssize_t length = ::readlink(heldPath.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : heldPath;
 }
 
 }  // namespace
@@ -111,47 +84,11 @@ int GatheredList::write() const {
 }
 
 GatheredList* gatheredList(const std::string& folder) {
-    if (!changeBatchIsOpen()) {
-        return nullptr;
-    }
-    auto& state = gathered();
-    // A folder already gathered is found without opening it again; a new one is identified by
-    // what was opened, whatever has come to stand at the path since the lookup.
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0) {
-        const auto found = state.byFolder.find({status.st_dev, status.st_ino});
-        if (found != state.byFolder.end()) {
-            return found->second;
-        }
-    }
-    UniqueFd held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!held || ::fstat(held.get(), &status) != 0) {
-        return nullptr;
-    }
-    const FolderIdentity identity{status.st_dev, status.st_ino};
-    if (const auto found = state.byFolder.find(identity); found != state.byFolder.end()) {
-        return found->second;
-    }
-    if (state.lists.size() >= kMostHeldFolders) {
-        writeGathered();
-    }
-    auto& list = state.lists.emplace_back(std::make_unique<GatheredList>(std::move(held)));
-    state.byFolder.emplace(identity, list.get());
-    return list.get();
+    return gathered().forFolder(folder);
 }
 
 void writeGathered() {
-    auto& state = gathered();
-    const auto lists = std::move(state.lists);
-    state.lists.clear();
-    state.byFolder.clear();
-    for (const auto& list : lists) {
-        // A folder removed since has taken its list along.
-        if (const int error = list->write(); error != 0 && error != ENOENT) {
-            log::error("cannot write the hidden-items list of {}: {}",
-                       currentPathOf(list->heldPath()), std::strerror(error));
-        }
-    }
+    gathered().writeAll();
 }
 
 }  // namespace platform::sim::fs::hidden_list

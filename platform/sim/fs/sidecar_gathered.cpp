@@ -1,48 +1,21 @@
 #include "platform/sim/fs/sidecar_gathered.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <compare>
-#include <cstring>
-#include <map>
-#include <memory>
 
-#include "platform/log.h"
 #include "platform/path.h"
 #include "platform/sim/fs/attribute_store.h"
 #include "platform/sim/fs/change_batch.h"
+#include "platform/sim/fs/gathered_folders.h"
 #include "platform/sim/fs/posix.h"
 
 namespace platform::sim::fs::sidecar {
 namespace {
 
-// Each gathered sidecar holds its folder open; past this many folders the sidecars gathered so
-// far are written, so that a batch over many folders never runs out of descriptors.
-constexpr std::size_t kMostHeldFolders = 64;
-
-struct FolderIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    auto operator<=>(const FolderIdentity&) const = default;
-};
-
-struct Gathered {
-    std::map<FolderIdentity, GatheredSidecar*> byFolder;
-    std::vector<std::unique_ptr<GatheredSidecar>> sidecars;  // in the order first used
-};
-
-Gathered& gathered() {
-    thread_local Gathered state;
+GatheredFolders<GatheredSidecar>& gathered() {
+    thread_local GatheredFolders<GatheredSidecar> state("attribute sidecar");
     return state;
-}
-
-// Where a held folder is now, for the log.
-std::string currentPathOf(const std::string& heldPath) {
-    char target[4096];
-    const ssize_t length = ::readlink(heldPath.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : heldPath;
 }
 
 }  // namespace
@@ -104,47 +77,11 @@ int GatheredSidecar::write() const {
 }
 
 GatheredSidecar* gatheredSidecar(const std::string& folder) {
-    if (!changeBatchIsOpen()) {
-        return nullptr;
-    }
-    auto& state = gathered();
-    // A folder already gathered is found without opening it again; a new one is identified by
-    // what was opened, whatever has come to stand at the path since the lookup.
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0) {
-        const auto found = state.byFolder.find({status.st_dev, status.st_ino});
-        if (found != state.byFolder.end()) {
-            return found->second;
-        }
-    }
-    UniqueFd held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!held || ::fstat(held.get(), &status) != 0) {
-        return nullptr;
-    }
-    const FolderIdentity identity{status.st_dev, status.st_ino};
-    if (const auto found = state.byFolder.find(identity); found != state.byFolder.end()) {
-        return found->second;
-    }
-    if (state.sidecars.size() >= kMostHeldFolders) {
-        writeGathered();
-    }
-    auto& sidecar = state.sidecars.emplace_back(std::make_unique<GatheredSidecar>(std::move(held)));
-    state.byFolder.emplace(identity, sidecar.get());
-    return sidecar.get();
+    return gathered().forFolder(folder);
 }
 
 void writeGathered() {
-    auto& state = gathered();
-    const auto sidecars = std::move(state.sidecars);
-    state.sidecars.clear();
-    state.byFolder.clear();
-    for (const auto& sidecar : sidecars) {
-        // A folder removed since has taken its sidecar along.
-        if (const int error = sidecar->write(); error != 0 && error != ENOENT) {
-            log::error("cannot write the attribute sidecar of {}: {}",
-                       currentPathOf(sidecar->heldPath()), std::strerror(error));
-        }
-    }
+    gathered().writeAll();
 }
 
 }  // namespace platform::sim::fs::sidecar
