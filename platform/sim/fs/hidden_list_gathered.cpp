@@ -18,10 +18,6 @@ GatheredFolders<GatheredList>& gathered() {
     return state;
 }
 
-std::string descriptorPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 }  // namespace
 
 ListedNames readList(const std::string& folder, int& error) {
