@@ -1,7 +1,10 @@
 #pragma once
 
-// Sound players for short sound effects. A player decodes its whole file when it is made and
-// plays on a worker thread of its own, so play() returns at once. Every play is recorded, in
+// Sound players for short sound effects. A player plays on a worker thread of its own, so play()
+// returns at once; the thread and the audio output start with the first play. An AIFF file of
+// 16-bit samples (the bundle's sounds) is checked from its header when the player is made and
+// read on the worker before its first play, so making players costs a start next to nothing;
+// any other file is decoded whole when its player is made. Every play is recorded, in
 // the process and in the session's sound log, so that a machine without a sound card (where the
 // sound goes to a null output) can still be asked which sounds were played, and by tests of
 // other processes too.
@@ -35,7 +38,9 @@ class SoundPlayer {
     float volume() const;
     void setVolume(float volume);
 
-    // Readies the audio output so that the first play starts without delay. Never blocks.
+    // Kept for callers that ready a player ahead of its first play. Nothing is readied ahead:
+    // the output's driver plug-ins would cost every start, and the first play readies it on the
+    // worker without delaying the caller. Never blocks.
     bool prepareToPlay();
 
     // Starts playing from the beginning and returns at once. A play while the sound is still

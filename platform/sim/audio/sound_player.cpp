@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "platform/sim/audio/plain_aiff.h"
 #include "platform/sim/audio/sound_file.h"
 #include "platform/sim/audio/sound_output.h"
 #include "platform/sim/audio/sound_play_log.h"
@@ -11,10 +14,22 @@
 namespace platform {
 
 // The worker thread owns the audio output while it plays; the calling thread only asks for a
-// play and never waits for the device.
+// play and never waits for the device. It starts with the first play, so a program that plays
+// nothing starts no thread and loads no output driver.
 struct SoundPlayer::Impl {
     Impl(std::string soundName, sim::PcmSound decoded)
-        : name(std::move(soundName)), sound(std::move(decoded)) {}
+        : name(std::move(soundName)),
+          sampleRate(decoded.sampleRate),
+          frames(decoded.frames()),
+          sound(std::move(decoded)) {}
+
+    // A plain AIFF file is read on the worker before its first play.
+    Impl(std::string soundName, std::filesystem::path file, const sim::PlainAiff& plain)
+        : name(std::move(soundName)),
+          sampleRate(plain.sampleRate),
+          frames(plain.frames),
+          source(std::move(file)),
+          layout(plain) {}
 
     ~Impl() {
         {
@@ -46,15 +61,30 @@ struct SoundPlayer::Impl {
             requested = false;
             playing = true;
             lock.unlock();
-            sim::playPcm(sound, control);
+            if (decoded()) {
+                sim::playPcm(*sound, control);
+            }
             lock.lock();
             playing = false;
             changed.notify_all();
         }
     }
 
+    // Only the worker calls this; a file that changed since it was looked at plays as silence.
+    bool decoded() {
+        if (!sound && layout) {
+            sound = sim::readPlainAiff(source, *layout);
+            layout.reset();
+        }
+        return sound.has_value();
+    }
+
     const std::string name;
-    const sim::PcmSound sound;
+    const int sampleRate;
+    const std::size_t frames;
+    std::optional<sim::PcmSound> sound;  // the worker's once decoded
+    std::filesystem::path source;
+    std::optional<sim::PlainAiff> layout;
     sim::PlaybackControl control;
 
     mutable std::mutex mutex;
@@ -66,6 +96,10 @@ struct SoundPlayer::Impl {
 };
 
 std::unique_ptr<SoundPlayer> SoundPlayer::fromFile(const std::filesystem::path& path) {
+    if (const auto layout = sim::plainAiffLayout(path)) {
+        return std::make_unique<SoundPlayer>(
+            std::make_unique<Impl>(path.stem().string(), path, *layout));
+    }
     auto sound = sim::readSoundFile(path);
     if (!sound) {
         return nullptr;
@@ -82,8 +116,7 @@ const std::string& SoundPlayer::name() const {
 }
 
 std::chrono::duration<double> SoundPlayer::duration() const {
-    return std::chrono::duration<double>(static_cast<double>(impl_->sound.frames()) /
-                                         impl_->sound.sampleRate);
+    return std::chrono::duration<double>(static_cast<double>(impl_->frames) / impl_->sampleRate);
 }
 
 float SoundPlayer::volume() const {
@@ -95,13 +128,12 @@ void SoundPlayer::setVolume(float volume) {
 }
 
 bool SoundPlayer::prepareToPlay() {
-    impl_->startWorker();
     return true;
 }
 
 bool SoundPlayer::play() {
     sim::recordPlay(impl_->name);
-    prepareToPlay();
+    impl_->startWorker();
     {
         std::lock_guard lock(impl_->mutex);
         if (impl_->playing || impl_->requested) {

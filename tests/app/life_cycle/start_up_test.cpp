@@ -1,6 +1,7 @@
 // Start-up: the factory values are copied into each store that lacks a key and never over a
 // stored one; the delegate records the install time once and loads the working lists.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,6 +124,36 @@ TEST_F(StartUpTest, WithoutTheSoundResourcesCommandsRunSilently) {
     delegate.playDeleteSound();
     EXPECT_TRUE(std::filesystem::is_directory(home() + "/Work/photo"));
     EXPECT_TRUE(platform::sounds::playsInProcess().empty());
+}
+
+bool loaded(const char* soname) {
+    void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+    if (library != nullptr) {
+        ::dlclose(library);
+    }
+    return library != nullptr;
+}
+
+// Each failing step exits with its own code.
+[[noreturn]] void startedThenSucceed(const AppDelegate& delegate) {
+    if (loaded("libsndfile.so.1") || loaded("libao.so.4")) {
+        std::exit(1);
+    }
+    delegate.playSuccessSound();
+    delegate.playDeleteSound();
+    const auto plays = platform::sounds::playsInProcess();
+    if (plays.size() != 2 || plays[0].name != "Volume Mount" || plays[1].name != "empty trash") {
+        std::exit(2);
+    }
+    std::exit(0);
+}
+
+// The sounds are made ready at every start, which must not pay for the sound library's codecs
+// and the output's plug-ins; they still play from the first command on. Run in a freshly
+// executed process, since other cases in this one may already have loaded the libraries.
+TEST_F(StartUpTest, TheSoundsCostAStartNoSoundLibraryAndPlayFromTheFirstCommand) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startedThenSucceed(makeDelegate()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
