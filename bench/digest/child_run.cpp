@@ -24,13 +24,14 @@ std::string readAll(int fd) {
 
 }  // namespace
 
-ChildRun runChild(const std::vector<std::string>& arguments) {
+ChildRun runChild(const std::vector<std::string>& arguments, ChildOutput kept) {
     ChildRun run;
     int pipeEnds[2];
     if (arguments.empty() || ::pipe(pipeEnds) != 0) {
         return run;
     }
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const auto& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -39,6 +40,9 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (kept == ChildOutput::StandardAndErrors) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    }
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
