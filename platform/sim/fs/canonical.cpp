@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <climits>
 #include <deque>
 #include <string_view>
 
@@ -18,15 +16,6 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 // What the kernel appends to the path of an open item that has been removed.
 constexpr std::string_view kRemovedMark = " (deleted)";
-
-std::optional<std::string> readLink(const std::string& path) {
-    std::array<char, PATH_MAX> target;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
-        return std::nullopt;
-    }
-    return std::string(target.data(), static_cast<std::size_t>(n));
-}
 
 void pushFront(std::deque<std::string>& pending, const std::string& text) {
     auto parts = path::components(text);
@@ -48,7 +37,7 @@ std::optional<std::string> resolvedByKernel(const std::string& absolute) {
     if (!item) {
         return std::nullopt;
     }
-    auto place = readLink(descriptorPath(item.get()));
+    auto place = whereDescriptorLeads(item.get());
     if (!place || !path::isAbsolute(*place) || place->ends_with(kRemovedMark)) {
         return std::nullopt;
     }
@@ -81,7 +70,7 @@ std::optional<std::string> resolveAll(const std::string& absolute, int& error) {
             if (::lstat(candidate.c_str(), &entry) != 0) {
                 reachedMissing = true;
             } else if (S_ISLNK(entry.st_mode)) {
-                const auto target = readLink(candidate);
+                const auto target = linkTarget(candidate);
                 if (++hops > kMaxLinkHops || !target) {
                     error = ELOOP;
                     return std::nullopt;

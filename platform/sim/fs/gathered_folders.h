@@ -19,15 +19,14 @@
 
 #include "platform/log.h"
 #include "platform/sim/fs/change_batch.h"
+#include "platform/sim/fs/posix.h"
 #include "platform/sim/value/unique_fd.h"
 
 namespace platform::sim::fs {
 
 // Where a held folder (named by its descriptor) is now, for the log.
 inline std::string currentPathOfHeldFolder(const std::string& heldPath) {
-    char target[4096];
-    const ssize_t length = ::readlink(heldPath.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : heldPath;
+    return linkTarget(heldPath).value_or(heldPath);
 }
 
 // Record: made from the held folder (explicit Record(UniqueFd)), with heldPath() and write()

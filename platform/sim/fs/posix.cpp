@@ -7,8 +7,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <random>
 
@@ -17,6 +19,10 @@
 
 namespace platform::sim::fs {
 namespace {
+
+// Past this a target is taken for one that will not fit: the kernel names a descriptor's item by
+// at most a page of text, and a link holds less.
+constexpr std::size_t kLongestLinkTarget = std::size_t{1} << 20;
 
 std::int64_t nanoseconds(const struct statx_timestamp& time) {
     return time.tv_sec * 1'000'000'000LL + time.tv_nsec;
@@ -127,6 +133,36 @@ int entryNames(int folderFd, std::vector<std::string>& names) {
 
 std::string descriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+std::optional<std::string> linkTarget(const std::string& path) {
+    // Most targets fit on the stack; only a longer one costs an allocation per attempt.
+    std::array<char, PATH_MAX> first;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    ssize_t n = ::readlink(path.c_str(), first.data(), first.size());
+    if (n < 0) {
+        return std::nullopt;
+    }
+    if (static_cast<std::size_t>(n) < first.size()) {
+        return std::string(first.data(), static_cast<std::size_t>(n));
+    }
+    std::string target(first.size(), '\0');
+    while (static_cast<std::size_t>(n) >= target.size()) {
+        if (target.size() >= kLongestLinkTarget) {
+            errno = ENAMETOOLONG;
+            return std::nullopt;
+        }
+        target.resize(target.size() * 2);
+        n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) {
+            return std::nullopt;
+        }
+    }
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+std::optional<std::string> whereDescriptorLeads(int fd) {
+    return linkTarget(descriptorPath(fd));
 }
 
 std::string pathThroughFolder(int folderFd, const std::string& name) {

@@ -69,6 +69,12 @@ int entryNames(int folderFd, std::vector<std::string>& names);
 // The path through which the item an open descriptor refers to is reached, whatever its name
 // is now ("/proc/self/fd/N").
 std::string descriptorPath(int fd);
+// Where a symbolic link leads, as written in it; for a descriptor's path ("/proc/self/fd/N"),
+// where the descriptor's item is now. The buffer grows for a target longer than PATH_MAX (the
+// kernel names a deep folder by such a path). nullopt, with errno set, when it cannot be read.
+std::optional<std::string> linkTarget(const std::string& path);
+// Where an open descriptor really leads now, whatever path opened it.
+std::optional<std::string> whereDescriptorLeads(int fd);
 // An entry of a folder held open, reached through the folder's descriptor
 // ("/proc/self/fd/N/name"); with AT_FDCWD the name itself.
 std::string pathThroughFolder(int folderFd, const std::string& name);

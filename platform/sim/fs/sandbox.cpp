@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -115,17 +113,6 @@ void logDenial(const Confinement& confinement, const std::string& realPath,
                  access == sim::fs::Access::Read ? "read" : "write", realPath);
 }
 
-// Where an open descriptor really leads now, whatever path opened it.
-std::optional<std::string> whereDescriptorLeads(int fd) {
-    std::array<char, PATH_MAX> target;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
-        return std::nullopt;
-    }
-    return std::string(target.data(), static_cast<std::size_t>(n));
-}
-
 // The folder an entry lies in, held open, with the place it really is and the entry's name.
 struct EntryFolder {
     sim::UniqueFd folder;
@@ -148,7 +135,7 @@ std::optional<EntryFolder> openEntryFolder(const std::string& path) {
     if (!folder) {
         return std::nullopt;
     }
-    auto place = whereDescriptorLeads(folder.get());
+    auto place = sim::fs::whereDescriptorLeads(folder.get());
     if (!place || !path::isAbsolute(*place) || place->ends_with(" (deleted)")) {
         return std::nullopt;
     }
@@ -285,7 +272,7 @@ int startAccessingRegularFile(const std::string& path) {
     if (::fstat(item.get(), &opened) != 0) {
         return errno;
     }
-    const auto place = whereDescriptorLeads(item.get());
+    const auto place = sim::fs::whereDescriptorLeads(item.get());
     struct stat there {};
     if (!S_ISREG(opened.st_mode) || !place || !path::isAbsolute(*place) ||
         ::lstat(place->c_str(), &there) != 0 || there.st_dev != opened.st_dev ||
@@ -405,7 +392,7 @@ platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access ac
     UniqueFd folder(::open(root ? "/" : path::deletingLastComponent(*realPath).c_str(),
                            O_PATH | O_DIRECTORY | O_CLOEXEC));
     const int openError = errno;
-    const auto heldFolder = folder ? whereDescriptorLeads(folder.get()) : std::nullopt;
+    const auto heldFolder = folder ? sim::fs::whereDescriptorLeads(folder.get()) : std::nullopt;
     // Without a folder to hold (it does not exist), the operation fails anyway; the sandbox
     // still answers first for a place it refuses, as it does for every other path.
     const std::string checked =
