@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,12 +32,25 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The first word of every line: the digests, whatever each program prints after them.
+bool isSha256Hex(std::string_view word) {
+    return word.size() == 64 &&
+           word.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The digests, each the first word of a line, whatever each program prints after them. A name
+// with a line break breaks a line in two; sha256sum then marks the line with a backslash.
 std::vector<std::string> digestsIn(const std::string& output) {
     std::vector<std::string> digests;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        digests.push_back(line.substr(0, line.find(' ')));
+        std::string_view word(line);
+        word = word.substr(0, word.find(' '));
+        if (word.starts_with('\\')) {
+            word.remove_prefix(1);
+        }
+        if (isSha256Hex(word)) {
+            digests.emplace_back(word);
+        }
     }
     return digests;
 }
