@@ -8,8 +8,11 @@
 //   in process   the code, its 200 × 200 picture and the PNG, as the service makes them;
 //   qrencode     "qrencode -l Q -s 8 -o FILE TEXT", a process of its own per code.
 //
-// qrencode starts a process per code, so the like-for-like comparison with it is the cold one;
-// the warm one is what a person sees once the service runs, and pays no start.
+// qrencode starts a process per code, so the like-for-like comparison with it is the cold one
+// (process to process); the warm one is what a person sees once the service runs, and pays no
+// start. Both are printed. Warm, in process and qrencode take turns round by round, then cold and
+// qrencode do, so a machine that grows busier or quieter weighs on each pair alike; each ratio is
+// the median of the ratios of the same rounds, printed with the load average.
 //
 //   bench_qr_code [--rounds N]
 //
@@ -23,11 +26,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/digest/child_run.h"
@@ -90,20 +96,60 @@ double median(std::vector<double> values) {
         return 0;
     }
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 template <typename Work>
-std::optional<double> medianSeconds(int rounds, Work&& work) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = Clock::now();
-        if (!work()) {
-            return std::nullopt;
-        }
-        times.push_back(Seconds(Clock::now() - start).count());
+std::optional<double> secondsOf(Work&& work) {
+    const auto start = Clock::now();
+    if (!work()) {
+        return std::nullopt;
     }
-    return median(times);
+    return Seconds(Clock::now() - start).count();
+}
+
+// One way of making the code; once() times one code, or fails.
+struct Way {
+    std::string name;
+    std::function<std::optional<double>()> once;
+    std::vector<double> seconds;
+};
+
+// Each way once per round, each of them first in turn, so a machine that grows busier or
+// quieter weighs on all alike.
+bool inTurns(std::vector<Way*> ways, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t step = 0; step < ways.size(); ++step) {
+            Way& way = *ways[(static_cast<std::size_t>(round) + step) % ways.size()];
+            const auto seconds = way.once();
+            if (!seconds) {
+                fmt::print("{}: failed\n", way.name);
+                return false;
+            }
+            way.seconds.push_back(*seconds);
+        }
+    }
+    return true;
+}
+
+// The median of the ratios of the same rounds.
+std::optional<double> medianRatio(const Way& numerator, const Way& denominator) {
+    if (numerator.seconds.empty() || numerator.seconds.size() != denominator.seconds.size()) {
+        return std::nullopt;
+    }
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < numerator.seconds.size(); ++round) {
+        ratios.push_back(numerator.seconds[round] / denominator.seconds[round]);
+    }
+    return median(ratios);
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return in ? one + " " + five : std::string("unknown");
 }
 
 bool inProcess() {
@@ -142,71 +188,38 @@ bool endService() {
     return true;
 }
 
-// Each round starts the program with the request, and ends it untimed.
-std::optional<double> coldRequests(int rounds) {
-    const auto declaration = qrService();
-    if (!declaration || !endService()) {
-        return std::nullopt;
+// A Services request for the code of the text, until the PNG is on the general pasteboard.
+class Requester {
+  public:
+    explicit Requester(platform::services::ServiceDeclaration declaration)
+        : declaration_(std::move(declaration)),
+          request_(platform::Pasteboard::withUniqueName()),
+          general_(platform::Pasteboard::general()) {
+        request_.setString(kText);
     }
-    auto request = platform::Pasteboard::withUniqueName();
-    request.setString(kText);
-    auto general = platform::Pasteboard::general();
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        general.clearContents();
-        const auto start = Clock::now();
-        if (!platform::services::performService(*declaration, request, platform::Seconds(20)) ||
-            !general.data(platform::pasteboard_type::PNG)) {
-            request.release();
-            return std::nullopt;
-        }
-        times.push_back(Seconds(Clock::now() - start).count());
-        if (!endService()) {
-            fmt::print("cold: MenuviaService did not exit\n");
-            request.release();
-            return std::nullopt;
-        }
+    ~Requester() { request_.release(); }
+    Requester(const Requester&) = delete;
+    Requester& operator=(const Requester&) = delete;
+
+    bool ask() {
+        general_.clearContents();
+        return platform::services::performService(declaration_, request_, platform::Seconds(20)) &&
+               general_.data(platform::pasteboard_type::PNG).has_value();
     }
-    request.release();
-    return median(times);
+
+  private:
+    platform::services::ServiceDeclaration declaration_;
+    platform::Pasteboard request_;
+    platform::Pasteboard general_;
+};
+
+std::string shown(const Way& way) {
+    return way.seconds.empty() ? std::string("         n/a")
+                               : fmt::format("{:10.3f} ms", median(way.seconds) * 1000);
 }
 
-std::optional<double> endToEnd(int rounds) {
-    const auto declaration = qrService();
-    if (!declaration) {
-        fmt::print("end to end: no QR service declared in {}\n", MENUVIA_SERVICE_BUNDLE);
-        return std::nullopt;
-    }
-    auto request = platform::Pasteboard::withUniqueName();
-    request.setString(kText);
-    auto general = platform::Pasteboard::general();
-    // The first request starts the program; it is not timed.
-    if (!platform::services::performService(*declaration, request, platform::Seconds(20))) {
-        fmt::print("end to end: the service did not answer (is there a session bus?)\n");
-        return std::nullopt;
-    }
-    auto result = medianSeconds(rounds, [&] {
-        general.clearContents();
-        return platform::services::performService(*declaration, request, platform::Seconds(20)) &&
-               general.data(platform::pasteboard_type::PNG).has_value();
-    });
-    request.release();
-    platform::DistributedNotificationCenter::shared().post("ExitService", {}, {},
-                                                           platform::DeliverImmediately);
-    return result;
-}
-
-std::optional<double> reference(int rounds, const stdfs::path& folder) {
-    const auto output = (folder / "reference.png").string();
-    return medianSeconds(rounds, [&] {
-        return menuvia::bench::runChild(
-                   {"qrencode", "-l", "Q", "-s", "8", "-o", output, std::string(kText)})
-            .succeeded;
-    });
-}
-
-std::string shown(const std::optional<double>& seconds) {
-    return seconds ? fmt::format("{:10.3f} ms", *seconds * 1000) : std::string("         n/a");
+std::string shown(const std::optional<double>& ratio) {
+    return ratio ? fmt::format("{:.2f}", *ratio) : std::string("n/a");
 }
 
 }  // namespace
@@ -217,25 +230,60 @@ int main(int argc, char** argv) {
         rounds = std::max(1, std::atoi(argv[2]));
     }
     const TemporarySession session;
-    fmt::print("QR code of a {}-character text, median of {} rounds\n", kTextCharacters, rounds);
-    const auto alone = medianSeconds(rounds, inProcess);
-    const auto whole = endToEnd(rounds);
-    const auto cold = coldRequests(std::min(rounds, 20));
-    const auto qrencode = reference(rounds, session.root());
-    fmt::print("warm: request to a running MenuviaService        {}\n", shown(whole));
-    fmt::print("cold: MenuviaService started for the request     {}\n", shown(cold));
-    fmt::print("encode + scale + PNG in process                  {}\n", shown(alone));
-    fmt::print("qrencode -l Q -s 8 -o (one process per code)     {}\n", shown(qrencode));
-    if (qrencode && *qrencode > 0) {
-        if (cold) {
-            fmt::print("ratio cold / qrencode (process to process)   {:.2f}\n", *cold / *qrencode);
-        }
-        if (whole) {
-            fmt::print("ratio warm / qrencode (no start against one) {:.2f}\n", *whole / *qrencode);
-        }
-        if (alone) {
-            fmt::print("ratio in process / qrencode                  {:.2f}\n", *alone / *qrencode);
-        }
+    const auto declaration = qrService();
+    if (!declaration) {
+        fmt::print("no QR service declared in {}\n", MENUVIA_SERVICE_BUNDLE);
+        return 1;
     }
-    return alone ? 0 : 1;
+    Requester requester(*declaration);
+    // The first request starts the program; it is not timed.
+    if (!requester.ask()) {
+        fmt::print("the service did not answer (is there a session bus?)\n");
+        return 1;
+    }
+    const auto output = (session.root() / "reference.png").string();
+    const auto qrencodeOnce = [&output] {
+        return secondsOf([&output] {
+            return menuvia::bench::runChild(
+                       {"qrencode", "-l", "Q", "-s", "8", "-o", output, std::string(kText)})
+                .succeeded;
+        });
+    };
+    Way alone{"in process", [] { return secondsOf(inProcess); }, {}};
+    Way warm{
+        "warm", [&requester] { return secondsOf([&requester] { return requester.ask(); }); }, {}};
+    Way qrencode{"qrencode", qrencodeOnce, {}};
+    // Each cold round ends the program untimed, then asks.
+    Way cold{"cold",
+             [&requester]() -> std::optional<double> {
+                 if (!endService()) {
+                     return std::nullopt;
+                 }
+                 return secondsOf([&requester] { return requester.ask(); });
+             },
+             {}};
+    Way qrencodeBesideCold{"qrencode", qrencodeOnce, {}};
+    const int coldRounds = std::min(rounds, 20);
+    const std::string loadBefore = loadAverage();
+    const bool measured = inTurns({&alone, &warm, &qrencode}, rounds) &&
+                          inTurns({&cold, &qrencodeBesideCold}, coldRounds);
+    endService();
+    fmt::print(
+        "QR code of a {}-character text, medians of rounds in turns; load average {} "
+        "before, {} after\n",
+        kTextCharacters, loadBefore, loadAverage());
+    fmt::print("{} rounds:\n", rounds);
+    fmt::print("  warm: request to a running MenuviaService        {}\n", shown(warm));
+    fmt::print("  encode + scale + PNG in process                  {}\n", shown(alone));
+    fmt::print("  qrencode -l Q -s 8 -o (one process per code)     {}\n", shown(qrencode));
+    fmt::print("  ratio warm / qrencode (a running service against a process): {}\n",
+               shown(medianRatio(warm, qrencode)));
+    fmt::print("  ratio in process / qrencode: {}\n", shown(medianRatio(alone, qrencode)));
+    fmt::print("{} rounds:\n", coldRounds);
+    fmt::print("  cold: MenuviaService started for the request     {}\n", shown(cold));
+    fmt::print("  qrencode -l Q -s 8 -o (one process per code)     {}\n",
+               shown(qrencodeBesideCold));
+    fmt::print("  ratio cold / qrencode (process to process): {}\n",
+               shown(medianRatio(cold, qrencodeBesideCold)));
+    return measured ? 0 : 1;
 }
