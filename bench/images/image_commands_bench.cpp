@@ -9,9 +9,12 @@
 //
 //   bench_image_commands [--rounds N] [--large] [--only REGEX]   (REGEX picks comparisons by
 //                                   title, such as "^JPEG from .* photo\.")
-//   bench_image_commands --memory   peak memory of convertToPNG and convertToJPG from a
-//                                   48-megapixel photo as PNG, JPEG, WebP, TIFF, GIF, BMP and HEIC,
-//                                   and from small files claiming a 16383 x 16383 canvas
+//   bench_image_commands --memory [--only REGEX]
+//                                   peak memory of convertToPNG and convertToJPG from a
+//                                   48-megapixel photo as PNG (plain and interlaced), JPEG, WebP,
+//                                   TIFF, GIF, BMP (24, 32, 16 and 8 bits) and HEIC, and from small
+//                                   files claiming a 16383 x 16383 canvas (REGEX picks sources by
+//                                   file name)
 //
 // Fair on a shared machine: the two sides of a comparison run as pairs in alternating order
 // (A B, B A, A B, ...) after an untimed warm-up pair, each pair gives a ratio, and the median of
@@ -440,9 +443,9 @@ int compare(int rounds, bool large, const std::regex& only) {
 
 // Memory that follows rows, not canvases: the peak of convertToPNG and convertToJPG (and of
 // convertToWebp for the canvases) in a child, from the 48-megapixel photo-like picture as PNG,
-// JPEG, WebP, TIFF and GIF and from small files that claim the largest canvas (made by vips, one
-// colour).
-int measureMemory() {
+// interlaced PNG, JPEG, BMP of four layouts, HEIC, WebP, TIFF and GIF and from small files that
+// claim the largest canvas (made by vips, one colour); only the sources whose file name matches.
+int measureMemory(const std::regex& only) {
     auto space = makeWorkspace();
     if (!space || !makePhotos(*space, 2)) {
         fmt::print(stderr, "could not prepare the test pictures\n");
@@ -455,10 +458,13 @@ int measureMemory() {
     bool made = menuvia::bench::runChild(
                     {space->self, std::string(kMakeBmpOption), space->pictures.string(), "2"})
                     .succeeded;
-    sources.push_back((space->pictures / "photo.bmp").string());
-    sources.push_back((space->pictures / "photo.heic").string());
+    for (const char* name :
+         {"photo.bmp", "photo-8.bmp", "photo-16.bmp", "photo-32.bmp", "photo.heic"}) {
+        sources.push_back((space->pictures / name).string());
+    }
     // The same photo in the other formats the commands read as rows or through the picture.
-    for (const char* name : {"photo.webp[Q=90]", "photo.tif", "photo.gif"}) {
+    for (const char* name :
+         {"photo.webp[Q=90]", "photo.tif", "photo.gif", "photo-adam7.png[interlace]"}) {
         const std::string target = (space->pictures / name).string();
         made = made && menuvia::bench::runChild({"vips", "copy", photo, target}).succeeded;
         sources.push_back(target.substr(0, target.find('[')));
@@ -476,7 +482,10 @@ int measureMemory() {
         fmt::print(stderr, "vips could not make the canvases\n");
         return 1;
     }
-    fmt::print("{:<14} {:>9} {:>7} {:>12}  {:>9}\n", "source", "bytes", "target", "peak MiB",
+    std::erase_if(sources, [&](const std::string& source) {
+        return !std::regex_search(fsys::path(source).filename().string(), only);
+    });
+    fmt::print("{:<16} {:>9} {:>7} {:>12}  {:>9}\n", "source", "bytes", "target", "peak MiB",
                "seconds");
     for (const auto& source : sources) {
         const bool claimsCanvas = fsys::path(source).stem() == "canvas";
@@ -487,7 +496,7 @@ int measureMemory() {
         for (const char* action : actions) {
             const auto run =
                 menuvia::bench::runChild({space->self, menuvia::bench::kRunOption, action, source});
-            fmt::print("{:<14} {:>9} {:>7} {:>12.1f}  {:>9.2f}{}\n",
+            fmt::print("{:<16} {:>9} {:>7} {:>12.1f}  {:>9.2f}{}\n",
                        fsys::path(source).filename().string(), fsys::file_size(source), action + 9,
                        static_cast<double>(run.peakResidentKiB) / 1024.0, run.elapsed.count(),
                        run.succeeded ? "" : "  (failed)");
@@ -524,6 +533,7 @@ int main(int argc, char** argv) {
     }
     int rounds = 5;
     bool large = false;
+    bool memory = false;
     std::regex only("");
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--rounds" && i + 1 < arguments.size()) {
@@ -533,13 +543,13 @@ int main(int argc, char** argv) {
         } else if (arguments[i] == "--only" && i + 1 < arguments.size()) {
             only = std::regex(arguments[++i]);
         } else if (arguments[i] == "--memory") {
-            return measureMemory();
+            memory = true;
         } else {
             fmt::print(stderr,
                        "usage: bench_image_commands [--rounds N] [--large] [--only REGEX] | "
-                       "--memory\n");
+                       "--memory [--only REGEX]\n");
             return 2;
         }
     }
-    return compare(rounds, large, only);
+    return memory ? measureMemory(only) : compare(rounds, large, only);
 }

@@ -64,30 +64,90 @@ void putLittleEndian(std::vector<std::uint8_t>& bytes, std::size_t offset, std::
     }
 }
 
-// A 24-bit BMP as most programs write it: a 40-byte information header, rows bottom up, blue,
-// green and red, each row padded to four bytes.
-bool writeBmp(const platform::Bitmap& rgb, const std::string& path) {
-    constexpr std::size_t kHeaders = 14 + 40;
-    const std::size_t stride = (std::size_t(rgb.width) * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> header(kHeaders, 0);
+// The stored form of one pixel in each BMP layout the benchmark writes.
+struct BmpLayout {
+    int bitsPerPixel;
+    std::uint32_t compression;  // 0: stored as they are, 3: bit fields
+    std::size_t masks;          // bytes of colour masks after the information header
+};
+
+BmpLayout bmpLayout(int bitsPerPixel) {
+    constexpr std::uint32_t kBitFields = 3;
+    return bitsPerPixel == 16 ? BmpLayout{16, kBitFields, 12} : BmpLayout{bitsPerPixel, 0, 0};
+}
+
+// 8 bits: three of red, three of green, two of blue, the palette's index.
+std::uint8_t paletteIndex(const std::uint8_t* rgb) {
+    return std::uint8_t((rgb[0] & 0xe0) | (rgb[1] & 0xe0) >> 3 | rgb[2] >> 6);
+}
+
+void storePixel(const std::uint8_t* rgb, int bitsPerPixel, std::uint8_t* stored) {
+    switch (bitsPerPixel) {
+        case 8:
+            stored[0] = paletteIndex(rgb);
+            break;
+        case 16: {  // five bits of red, six of green, five of blue
+            const auto value =
+                std::uint16_t((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | rgb[2] >> 3);
+            stored[0] = std::uint8_t(value);
+            stored[1] = std::uint8_t(value >> 8);
+            break;
+        }
+        default:  // blue, green, red, and for 32 bits a fourth byte left zero
+            stored[0] = rgb[2];
+            stored[1] = rgb[1];
+            stored[2] = rgb[0];
+            break;
+    }
+}
+
+// The colour table of 8-bit rows, or the masks of 16-bit ones, after the information header.
+std::vector<std::uint8_t> bmpTables(const BmpLayout& layout) {
+    std::vector<std::uint8_t> tables;
+    if (layout.bitsPerPixel == 8) {
+        for (int index = 0; index < 256; ++index) {
+            const auto red = std::uint8_t(index & 0xe0);
+            const auto green = std::uint8_t((index & 0x1c) << 3);
+            const auto blue = std::uint8_t((index & 0x03) << 6);
+            tables.insert(tables.end(), {blue, green, red, 0});
+        }
+    } else if (layout.masks > 0) {
+        tables.resize(layout.masks);
+        putLittleEndian(tables, 0, 0xf800);
+        putLittleEndian(tables, 4, 0x07e0);
+        putLittleEndian(tables, 8, 0x001f);
+    }
+    return tables;
+}
+
+// A BMP as most programs write it: a 40-byte information header, rows bottom up, each padded to
+// four bytes; 24 bits (blue, green, red), 32 bits (the same and a byte of zero), 16 bits (bit
+// fields, 5-6-5) or 8 bits (a palette of 256 colours).
+bool writeBmp(const platform::Bitmap& rgb, const std::string& path, int bitsPerPixel) {
+    const BmpLayout layout = bmpLayout(bitsPerPixel);
+    const std::vector<std::uint8_t> tables = bmpTables(layout);
+    const std::size_t headers = 14 + 40 + tables.size();
+    const std::size_t pixelBytes = std::size_t(bitsPerPixel) / 8;
+    const std::size_t stride = (std::size_t(rgb.width) * pixelBytes + 3) / 4 * 4;
+    std::vector<std::uint8_t> header(14 + 40, 0);
     header[0] = 'B';
     header[1] = 'M';
-    putLittleEndian(header, 2, std::uint32_t(kHeaders + stride * std::size_t(rgb.height)));
-    putLittleEndian(header, 10, kHeaders);
+    putLittleEndian(header, 2, std::uint32_t(headers + stride * std::size_t(rgb.height)));
+    putLittleEndian(header, 10, std::uint32_t(headers));
     putLittleEndian(header, 14, 40);
     putLittleEndian(header, 18, std::uint32_t(rgb.width));
     putLittleEndian(header, 22, std::uint32_t(rgb.height));
-    header[26] = 1;   // planes
-    header[28] = 24;  // bits per pixel
+    header[26] = 1;  // planes
+    header[28] = std::uint8_t(bitsPerPixel);
+    putLittleEndian(header, 30, layout.compression);
+    header.insert(header.end(), tables.begin(), tables.end());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     std::vector<std::uint8_t> row(stride, 0);
     for (int y = rgb.height - 1; y >= 0; --y) {
         const std::uint8_t* pixel = rgb.row(y);
         for (std::size_t x = 0; x < std::size_t(rgb.width); ++x, pixel += 3) {
-            row[3 * x] = pixel[2];
-            row[3 * x + 1] = pixel[1];
-            row[3 * x + 2] = pixel[0];
+            storePixel(pixel, bitsPerPixel, row.data() + x * pixelBytes);
         }
         out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
     }
@@ -141,7 +201,11 @@ bool writeTestHeic(const std::string& folder, const std::string& name, int scale
 }
 
 bool writeTestBmp(const std::string& folder, const std::string& name, int scale) {
-    return writeBmp(photoLikePicture(scale), folder + "/" + name + ".bmp");
+    const auto picture = photoLikePicture(scale);
+    return writeBmp(picture, folder + "/" + name + ".bmp", 24) &&
+           writeBmp(picture, folder + "/" + name + "-8.bmp", 8) &&
+           writeBmp(picture, folder + "/" + name + "-16.bmp", 16) &&
+           writeBmp(picture, folder + "/" + name + "-32.bmp", 32);
 }
 
 bool writeTestPhotos(const std::string& folder, const std::string& name, int scale) {
