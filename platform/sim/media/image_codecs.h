@@ -51,9 +51,9 @@ class ImageRows {
 };
 
 // The rows of the data, for the formats whose decoders give rows: JPEG, non-interlaced PNG, TIFF,
-// GIF, WebP and 24-bit BMP. Nothing with the reason when the data cannot be read; nothing with an
-// empty error when the data has no row reader (other formats, an interlaced PNG, other BMP
-// layouts).
+// GIF, WebP and BMP stored as it is (palettes, bit fields, 24 and 32 bits). Nothing with the reason
+// when the data cannot be read; nothing with an empty error when the data has no row reader (other
+// formats, an interlaced PNG, BMP with run lengths or the oldest header).
 std::unique_ptr<ImageRows> jpegRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> tiffRows(ImageByteSource& source, std::string& error);

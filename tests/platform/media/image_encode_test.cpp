@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "tests/platform/media/image_byte_io_fakes.h"
 #include "tests/platform/media/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
 
@@ -168,8 +169,8 @@ Bytes lossyWebp(const Bitmap& straight) {
 // Sources of every route a strip reader takes: JPEG, PNG with and without alpha, TIFF read as
 // stored and through libtiff's general reader (tiles), GIF frames stored row by row and
 // interlaced, off the screen's corner and with a transparent colour; WebP lossless, lossy and
-// lossy with alpha; 24-bit BMP, and BMP with alpha, which goes through the bitmap; HEIC with and
-// without alpha. Heights are no multiple of the strip.
+// lossy with alpha; 24-bit BMP, and 32-bit BMP with alpha; HEIC with and without alpha. Heights are
+// no multiple of the strip.
 std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height) {
     const GifFrame gif{.screenWidth = width + 3,
                        .screenHeight = height + 2,
@@ -238,56 +239,6 @@ TEST(ImageFromImageData, GivesTheBytesOfTheWholePictureRoad) {
         EXPECT_EQ(error.rfind("unreadable ", 0), 0U) << error;
     }
 }
-
-// Bytes in memory handed out as a file would be, counting what is asked for; reads from
-// failAt on fail.
-class CountingSource final : public platform::ImageByteSource {
-  public:
-    explicit CountingSource(const Bytes& bytes, std::uint64_t failAt = UINT64_MAX)
-        : bytes_(bytes), failAt_(failAt) {}
-
-    std::uint64_t size() const override { return bytes_.size(); }
-    std::optional<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> buffer,
-                                      std::string& error) override {
-        if (offset + buffer.size() > failAt_) {
-            error = "the disk went away";
-            return std::nullopt;
-        }
-        largestRead = std::max(largestRead, buffer.size());
-        const std::size_t count =
-            offset >= bytes_.size() ? 0 : std::min(buffer.size(), bytes_.size() - offset);
-        std::copy_n(bytes_.begin() + std::ptrdiff_t(offset), count, buffer.begin());
-        bytesRead += count;
-        return count;
-    }
-
-    std::size_t largestRead = 0;
-    std::uint64_t bytesRead = 0;
-
-  private:
-    const Bytes& bytes_;
-    std::uint64_t failAt_;
-};
-
-// Collects what is written, in pieces; refuses every write after refuseAfter of them.
-class PieceSink final : public platform::ImageByteSink {
-  public:
-    explicit PieceSink(std::size_t refuseAfter = SIZE_MAX) : refuseAfter_(refuseAfter) {}
-    bool write(std::span<const std::uint8_t> piece) override {
-        if (writes == refuseAfter_) {
-            return false;
-        }
-        ++writes;
-        bytes.insert(bytes.end(), piece.begin(), piece.end());
-        return true;
-    }
-
-    Bytes bytes;
-    std::size_t writes = 0;
-
-  private:
-    std::size_t refuseAfter_;
-};
 
 // From a source to a sink, the files are byte for byte those of the whole-picture road, for
 // every kind of source (the ones without a row reader are read whole first).
