@@ -3,6 +3,7 @@
 // One reader (and for some formats a writer) per image format. Each returns nothing and fills
 // `error` when the bytes are not a usable image; none throws for bad input.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,12 +51,17 @@ class ImageRows {
     virtual int read(std::uint8_t** rows, int count, std::string& error) = 0;
 };
 
-// The rows of the data, for the formats whose decoders give rows: JPEG, non-interlaced PNG, TIFF,
-// GIF, WebP and BMP stored as it is (palettes, bit fields, 24 and 32 bits). Nothing with the reason
-// when the data cannot be read; nothing with an empty error when the data has no row reader (other
-// formats, an interlaced PNG, BMP with run lengths or the oldest header).
+// The rows of the data, for the formats whose decoders give rows: JPEG, PNG, TIFF, GIF, WebP and
+// BMP stored as it is (palettes, bit fields, 24 and 32 bits). Nothing with the reason when the
+// data cannot be read; nothing with an empty error when the data has no row reader (other
+// formats, BMP with run lengths or the oldest header).
 std::unique_ptr<ImageRows> jpegRows(ImageByteSource& source, std::string& error);
-std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error);
+// An interlaced PNG's rows are complete only after its last pass, so its picture is decoded a band
+// of rows at a time, the file read again for each band and only the band's rows kept: a band holds
+// at most this many bytes, and a picture that fits in one is decoded once.
+inline constexpr std::size_t kInterlacedPngBandBytes = std::size_t{32} * 1024 * 1024;
+std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error,
+                                   std::size_t interlacedBandBytes = kInterlacedPngBandBytes);
 std::unique_ptr<ImageRows> tiffRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> gifRows(ImageByteSource& source, std::string& error);
 std::unique_ptr<ImageRows> webpRows(ImageByteSource& source, std::string& error);

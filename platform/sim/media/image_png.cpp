@@ -11,6 +11,7 @@
 
 #include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
+#include "platform/sim/media/image_png_reader.h"
 
 // libpng reports errors by longjmp. Every function below that calls into libpng sets its jump
 // point itself and keeps no object with a destructor in its own frame, so a jump never skips a
@@ -98,118 +99,6 @@ bool plausibleAmountOfData(const ChunkSummary& summary, std::string& error) {
 }
 
 std::optional<ImageProperties> probeSummary(const ChunkSummary& summary, std::string& error);
-
-struct ReadState {
-    Bytes data;
-    std::size_t offset = 0;
-    char message[256] = {};
-    // Where the data is read from a source instead: a buffer of it, and where the next one starts.
-    ImageByteSource* source = nullptr;
-    std::uint64_t sourceOffset = 0;
-    std::vector<std::uint8_t> buffer;
-    std::string readError;
-};
-
-void failRead(png_structp png, png_const_charp message) {
-    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
-    std::strncpy(state->message, message, sizeof state->message - 1);
-    png_longjmp(png, 1);
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
-
-void readFromMemory(png_structp png, png_bytep target, png_size_t length) {
-    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-    if (state->data.size() - state->offset < length) {
-        png_error(png, "the image data is truncated");
-    }
-    std::memcpy(target, state->data.data() + state->offset, length);
-    state->offset += length;
-}
-
-// Refills the buffer from the source when it is used up, so libpng's many small reads cost no
-// system call each.
-void readFromSource(png_structp png, png_bytep target, png_size_t length) {
-    constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
-    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-    while (length > 0) {
-        if (state->offset == state->buffer.size()) {
-            state->buffer.resize(kBufferBytes);
-            const std::optional<std::size_t> got =
-                state->source->readAt(state->sourceOffset, state->buffer, state->readError);
-            if (!got) {
-                png_error(png, state->readError.c_str());
-            }
-            if (*got == 0) {
-                png_error(png, "the image data is truncated");
-            }
-            state->buffer.resize(*got);
-            state->sourceOffset += *got;
-            state->offset = 0;
-        }
-        const std::size_t taken = std::min(length, state->buffer.size() - state->offset);
-        std::memcpy(target, state->buffer.data() + state->offset, taken);
-        state->offset += taken;
-        target += taken;
-        length -= taken;
-    }
-}
-
-class PngReader {
-  public:
-    explicit PngReader(Bytes data) {
-        state.data = data;
-        create();
-    }
-    explicit PngReader(ImageByteSource& source) {
-        state.source = &source;
-        create();
-    }
-    ~PngReader() { png_destroy_read_struct(&png, info == nullptr ? nullptr : &info, nullptr); }
-    PngReader(const PngReader&) = delete;
-    PngReader& operator=(const PngReader&) = delete;
-
-    ReadState state;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-
-  private:
-    void create() {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, failRead, ignoreWarning);
-        info = png == nullptr ? nullptr : png_create_info_struct(png);
-    }
-};
-
-// Asks libpng for 8-bit RGB or RGBA whatever the file holds.
-bool readHeader(PngReader* reader) {
-    if (setjmp(png_jmpbuf(reader->png))) {
-        return false;
-    }
-    png_structp png = reader->png;
-    png_set_read_fn(png, &reader->state,
-                    reader->state.source != nullptr ? readFromSource : readFromMemory);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-    // Every chunk's CRC is still checked, and it covers the compressed image data; the zlib
-    // stream's own checksum over the expanded pixels would only catch a writer that compressed
-    // the wrong pixels, and costs several percent of the decoding time.
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-    png_read_info(png, reader->info);
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, reader->info);
-    return true;
-}
-
-bool readPixels(PngReader* reader, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(reader->png))) {
-        return false;
-    }
-    png_read_image(reader->png, rows);
-    png_read_end(reader->png, nullptr);
-    return true;
-}
 
 struct WriteState {
     Encoded* output = nullptr;
@@ -301,96 +190,59 @@ std::vector<png_bytep> rowPointers(const Bitmap& bitmap) {
     return rows;
 }
 
-// png_read_rows for up to count rows; libpng jumps back here on an error, and this frame keeps
-// no object with a destructor.
-bool readSomeRows(PngReader* reader, png_bytepp rows, png_uint_32 count) {
-    if (setjmp(png_jmpbuf(reader->png))) {
-        return false;
-    }
-    png_read_rows(reader->png, rows, nullptr, count);
-    return true;
-}
-
-bool finishReading(PngReader* reader) {
-    if (setjmp(png_jmpbuf(reader->png))) {
-        return false;
-    }
-    png_read_end(reader->png, nullptr);
-    return true;
-}
-
+// The rows of a non-interlaced PNG as libpng reads them, a strip at a time.
 class PngRows final : public ImageRows {
   public:
-    explicit PngRows(ImageByteSource& source) : reader_(source) {}
+    PngRows(std::unique_ptr<PngReader> reader, const PngRowLayout& layout)
+        : reader_(std::move(reader)), layout_(layout) {}
 
-    // False, with the reason, when the PNG cannot be read as rows (an interlaced one needs
-    // the whole picture; the error then stays empty).
-    bool open(std::string& error) {
-        if (reader_.info == nullptr) {
-            error = "out of memory";
-            return false;
-        }
-        if (!readHeader(&reader_)) {
-            error = reader_.state.message;
-            return false;
-        }
-        if (png_get_interlace_type(reader_.png, reader_.info) != PNG_INTERLACE_NONE) {
-            return false;
-        }
-        width_ = int(png_get_image_width(reader_.png, reader_.info));
-        height_ = int(png_get_image_height(reader_.png, reader_.info));
-        alpha_ = png_get_channels(reader_.png, reader_.info) == 4;
-        const std::size_t bytesPerPixel = alpha_ ? 4 : 3;
-        if (png_get_rowbytes(reader_.png, reader_.info) != std::size_t(width_) * bytesPerPixel) {
-            error = "the image layout is not supported";
-            return false;
-        }
-        return true;
+    int width() const override { return layout_.width; }
+    int height() const override { return layout_.height; }
+    AlphaInfo alphaInfo() const override {
+        return layout_.alpha ? AlphaInfo::Last : AlphaInfo::None;
     }
 
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-
-    AlphaInfo alphaInfo() const override { return alpha_ ? AlphaInfo::Last : AlphaInfo::None; }
-
     int read(std::uint8_t** rows, int count, std::string& error) override {
-        count = std::min(count, height_ - done_);
+        count = std::min(count, layout_.height - done_);
         if (count <= 0) {
             return 0;
         }
-        if (!readSomeRows(&reader_, rows, png_uint_32(count))) {
-            error = reader_.state.message;
+        if (!readPngRows(reader_.get(), rows, png_uint_32(count))) {
+            error = reader_->state.message;
             return 0;
         }
         done_ += count;
-        if (done_ == height_ && !finishReading(&reader_)) {
-            error = reader_.state.message;
+        if (done_ == layout_.height && !finishPngReading(reader_.get())) {
+            error = reader_->state.message;
             return 0;
         }
         return count;
     }
 
   private:
-    PngReader reader_;
-    int width_ = 0;
-    int height_ = 0;
+    std::unique_ptr<PngReader> reader_;
+    PngRowLayout layout_;
     int done_ = 0;
-    bool alpha_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error) {
+std::unique_ptr<ImageRows> pngRows(ImageByteSource& source, std::string& error,
+                                   std::size_t interlacedBandBytes) {
     const ChunkSummary summary = summarizeChunks(source);
     std::optional<ImageProperties> properties = probeSummary(summary, error);
     if (!properties || !plausibleAmountOfData(summary, error)) {
         return nullptr;
     }
-    auto rows = std::make_unique<PngRows>(source);
-    if (!rows->open(error)) {
+    auto reader = std::make_unique<PngReader>(source);
+    const std::optional<PngRowLayout> layout = openPngRows(reader.get(), error);
+    if (!layout) {
         return nullptr;
     }
-    return rows;
+    if (layout->interlaced) {
+        return interlacedPngRows(source, *layout, interlacedBandBytes);
+    }
+    return std::make_unique<PngRows>(std::move(reader), *layout);
 }
 
 bool encodePngRows(ImageRows& rows, ImageByteSink& sink, std::string& error) {
@@ -459,7 +311,7 @@ std::optional<Bitmap> decodePng(Bytes data, std::string& error) {
         error = "out of memory";
         return std::nullopt;
     }
-    if (!readHeader(&reader)) {
+    if (!readPngHeader(&reader)) {
         error = reader.state.message;
         return std::nullopt;
     }
@@ -473,7 +325,7 @@ std::optional<Bitmap> decodePng(Bytes data, std::string& error) {
         return std::nullopt;
     }
     std::vector<png_bytep> rows = rowPointers(*bitmap);
-    if (!readPixels(&reader, rows.data())) {
+    if (!readPngImage(&reader, rows.data())) {
         error = reader.state.message;
         return std::nullopt;
     }
