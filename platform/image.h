@@ -132,9 +132,10 @@ std::optional<std::vector<std::uint8_t>> encodeImage(const Bitmap& bitmap, Image
                                                      std::string* error = nullptr);
 
 // The image in the data as JPEG: the bytes encodeImage(decodeImage(data), JPEG, options) gives.
-// JPEG, non-interlaced PNG, TIFF and GIF data are read and written a strip of rows at a time, so
-// the picture is never whole in memory; other data goes through a bitmap. Data that cannot be
-// read gives nothing, with the reason as decodeImage words it.
+// JPEG, PNG (an interlaced one decoded a band of rows at a time), TIFF, GIF, WebP and BMP stored
+// as it is are read and written a strip of rows at a time, so the picture is never whole in
+// memory; other data goes through a bitmap. Data that cannot be read gives nothing, with the
+// reason as decodeImage words it.
 std::optional<std::vector<std::uint8_t>> jpegFromImageData(std::span<const std::uint8_t> data,
                                                            const EncodeOptions& options = {},
                                                            std::string* error = nullptr);
@@ -168,10 +169,10 @@ std::optional<ImageProperties> readImageProperties(ImageByteSource& source,
                                                    std::string* error = nullptr);
 
 // The image in the source written to the sink as JPEG or PNG (the target): the bytes
-// jpegFromImageData and pngFromImageData give for the same data, with the same errors. JPEG and
-// non-interlaced PNG sources are read through the source a few rows at a time, other formats
-// are read whole first; the output goes to the sink as it is made. False when nothing usable
-// came of it (the sink may then hold a part).
+// jpegFromImageData and pngFromImageData give for the same data, with the same errors. JPEG, PNG,
+// TIFF, GIF, WebP and uncompressed BMP sources are read through the source a few rows at a time,
+// other data (HEIF, BMP with run lengths) is read whole first; the output goes to the sink as it
+// is made. False when nothing usable came of it (the sink may then hold a part).
 bool writeImageFromSource(ImageByteSource& source, ImageFormat target, ImageByteSink& sink,
                           const EncodeOptions& options = {}, std::string* error = nullptr);
 
