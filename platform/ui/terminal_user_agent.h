@@ -14,13 +14,15 @@
 // While the agent lives it holds the terminal (platform/log.h): the program's log lines go to its
 // log file only, except warnings and errors, which are printed on lines of their own before the
 // question waiting is asked again.
-// Lines are read on a thread of their own and handled on the main run loop, so the program
-// keeps running (notifications, timers) while a prompt waits. "quit", at any time, cancels what
-// is open and ends the application, as Ctrl-C does; so does the end of the input (Ctrl-D) when
-// the input is a terminal. The end of any other input cancels what is open and everything
-// shown later, and the program runs on.
+// Lines are read on a thread of their own, which the agent ends and waits for when it goes, and
+// are handled on the main run loop, so the program keeps running (notifications, timers) while a
+// prompt waits. "quit", at any time, cancels what is open and ends the application, as Ctrl-C
+// does; so does the end of the input (Ctrl-D) when the input is a terminal. Once the agent has
+// said "quitting" it reads nothing more: what is typed next is the shell's. The end of any other
+// input cancels what is open and everything shown later, and the program runs on.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -51,6 +53,9 @@ class TerminalUserAgent : public UserAgent, public std::enable_shared_from_this<
     struct HeldLines;
     TerminalUserAgent(int inputFd, std::ostream& out);
     void startReading();
+    // Tells the reading thread to take nothing more from the input and waits for it to be done.
+    void stopReading();
+    static void readLines(Input& input, int fd, const std::function<void()>& wake);
     void handleInput();
     // Prints the prompt in front once the program has settled (see kSettleTime), or at once.
     void showCurrent();

@@ -1,9 +1,13 @@
 #include "platform/ui/terminal_user_agent.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <iostream>
 #include <mutex>
@@ -24,6 +28,12 @@ namespace {
 
 // The longest a prompt waits to be printed for work due soon that may show one before it.
 constexpr Seconds kSettleTime{1.0};
+// How often the reader looks up from a quiet input to see whether it was told to stop: a read
+// from a terminal cannot be interrupted portably, so it only reads what is already waiting.
+constexpr int kStopCheckMilliseconds = 50;
+// The longest an agent that goes waits for its reader to end: a read begun on a line that
+// another reader of the terminal took first waits for the next line.
+constexpr std::chrono::seconds kReaderEndWait{2};
 
 std::string trimmed(const std::string& text) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -96,12 +106,18 @@ struct TerminalUserAgent::Input {
     std::deque<std::string> lines;
     bool ended = false;
     bool reading = false;
+    // Set once the agent quits or goes: from then on the input belongs to whoever reads the
+    // terminal next (the shell), so not a byte more is taken from it.
+    std::atomic<bool> stopped = false;
+    bool finished = false;  // the reading thread is done with the input
+    std::condition_variable finishedChanged;
 };
 
 TerminalUserAgent::TerminalUserAgent(int inputFd, std::ostream& out)
     : inputFd_(inputFd), out_(out), input_(std::make_shared<Input>()) {}
 
 TerminalUserAgent::~TerminalUserAgent() {
+    stopReading();
     releaseTheTerminal();
 }
 
@@ -212,44 +228,72 @@ void TerminalUserAgent::startReading() {
             }
         });
     };
-    // The thread holds the input queue, not the agent, and is left to end with the input: a
-    // read from a terminal cannot be interrupted portably.
+    // The thread holds the input queue, not the agent. It is not joined: the installed agent
+    // lives to the end of the program, where a reader that ended with its input would be left
+    // unjoined; an agent that goes waits for it to be done with the input instead.
     std::thread([input = input_, fd = inputFd_, wake] {
-        std::string pending;
-        char buffer[4096];
-        while (true) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count <= 0) {
-                break;
-            }
-            pending.append(buffer, static_cast<std::size_t>(count));
-            bool gotLine = false;
-            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                std::string line = pending.substr(0, end);
-                if (!line.empty() && line.back() == '\r') {
-                    line.pop_back();
-                }
-                pending.erase(0, end + 1);
-                const std::lock_guard lock(input->mutex);
-                input->lines.push_back(std::move(line));
-                gotLine = true;
-            }
-            if (gotLine) {
-                wake();
-            }
-        }
-        {
-            const std::lock_guard lock(input->mutex);
-            if (!pending.empty()) {
-                input->lines.push_back(pending);
-            }
-            input->ended = true;
-        }
-        wake();
+        readLines(*input, fd, wake);
+        const std::lock_guard lock(input->mutex);
+        input->finished = true;
+        input->finishedChanged.notify_all();
     }).detach();
+}
+
+void TerminalUserAgent::stopReading() {
+    input_->stopped = true;
+    std::unique_lock lock(input_->mutex);
+    input_->finishedChanged.wait_for(lock, kReaderEndWait,
+                                     [this] { return !input_->reading || input_->finished; });
+}
+
+// Waits for input while looking up for a stop, and reads only when something waits, so a read
+// never sits blocked past the stop and takes a line typed for the next program.
+void TerminalUserAgent::readLines(Input& input, int fd, const std::function<void()>& wake) {
+    std::string pending;
+    char buffer[4096];
+    while (!input.stopped) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kStopCheckMilliseconds);
+        if (polled < 0 && errno != EINTR) {
+            break;
+        }
+        if (polled <= 0 || input.stopped) {
+            continue;
+        }
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        pending.append(buffer, static_cast<std::size_t>(count));
+        bool gotLine = false;
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            std::string line = pending.substr(0, end);
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            pending.erase(0, end + 1);
+            const std::lock_guard lock(input.mutex);
+            input.lines.push_back(std::move(line));
+            gotLine = true;
+        }
+        if (gotLine) {
+            wake();
+        }
+    }
+    if (input.stopped) {
+        return;  // nobody waits for the rest
+    }
+    {
+        const std::lock_guard lock(input.mutex);
+        if (!pending.empty()) {
+            input.lines.push_back(pending);
+        }
+        input.ended = true;
+    }
+    wake();
 }
 
 void TerminalUserAgent::handleInput() {
@@ -299,6 +343,8 @@ void TerminalUserAgent::quit() {
         return;
     }
     quitting_ = true;
+    // Before it is said: a person who reads it types to the shell, which must get every line.
+    input_->stopped = true;
     say("\nquitting\n");
     cancelEverything("(quitting) cancelled: ");
     // From the run loop: the cancelled prompts' modal runs end first.

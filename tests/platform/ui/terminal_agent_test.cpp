@@ -33,8 +33,6 @@ class TerminalAgentTest : public menuvia::testing::SessionTest {
     void SetUp() override {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        // The read end stays open for the life of the test program: the agent's reading thread
-        // may still be in a read when a test ends.
         readFd_ = fds[0];
         writeFd_ = fds[1];
         agent_ = TerminalUserAgent::create(readFd_, out_);
@@ -42,7 +40,13 @@ class TerminalAgentTest : public menuvia::testing::SessionTest {
         session_.writeFile("top/wanted/file.txt", "x");
         session_.writeFile("top/other/file.txt", "y");
     }
-    void TearDown() override { endInput(); }
+    void TearDown() override {
+        endInput();
+        // The agent joins its reading thread as it goes, so the read end can be closed after it.
+        installed_.reset();
+        agent_.reset();
+        ::close(readFd_);
+    }
 
     void type(const std::string& text) {
         ASSERT_EQ(::write(writeFd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -324,6 +328,73 @@ TEST_F(TerminalAgentTest, TheWindowIsPrintedAgainOnlyWhenItChanged) {
     window.makeKeyAndOrderFront();
     EXPECT_EQ(occurrences(printed(), shown), 2u) << printed();
     EXPECT_EQ(occurrences(printed(), "[window] renamed\n"), 1u) << printed();
+}
+
+// The agent in a pseudo-terminal, in process: the test types on the terminal's master side and
+// reads its slave side as the shell would once the program is gone.
+class TerminalAgentInATerminalTest : public menuvia::testing::SessionTest {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        // The shell's own opening of the terminal, read without blocking.
+        shell_ = ::open(::ttyname(slave_), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(shell_, 0);
+    }
+    void TearDown() override {
+        for (const int fd : {shell_, slave_, master_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    void type(const std::string& text) {
+        ASSERT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // What the shell reads from the terminal until it holds text or the time is up.
+    std::string shellReads(const std::string& text, std::chrono::milliseconds within) {
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (got.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            pollfd ready{shell_, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                continue;
+            }
+            char buffer[256];
+            const ssize_t count = ::read(shell_, buffer, sizeof buffer);
+            if (count > 0) {
+                got.append(buffer, static_cast<std::size_t>(count));
+            }
+        }
+        return got;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    int shell_ = -1;
+};
+
+// A person who reads "quitting" types the next command for the shell: the agent, still ending,
+// must not take that line from the terminal.
+TEST_F(TerminalAgentInATerminalTest, ALineTypedAfterQuittingIsLeftForTheShell) {
+    std::ostringstream out;
+    auto agent = TerminalUserAgent::create(slave_, out);
+    const ScopedUserAgent installed(agent);
+    Window window(Rect{0, 0, 400, 300});
+    window.makeKeyAndOrderFront();
+    type("quit\n");
+    const auto quitting = [&] { return out.str().find("quitting") != std::string::npos; };
+    platform::RunLoop::main().runUntil(quitting, platform::Seconds(10));
+    ASSERT_TRUE(quitting()) << out.str();
+
+    type("echo next\n");
+    EXPECT_NE(shellReads("echo next\n", std::chrono::seconds(5)).find("echo next"),
+              std::string::npos);
 }
 
 // A program in a pseudo-terminal, as a person starts it.
