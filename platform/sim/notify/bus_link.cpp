@@ -1,292 +1,88 @@
 #include "platform/sim/notify/bus_link.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <sdbus-c++/sdbus-c++.h>
-
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <fstream>
+#include <array>
+#include <filesystem>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
-#include <unordered_map>
+#include <system_error>
 
 #include "platform/log.h"
+#include "platform/sim/notify/bus_connection.h"
 
 namespace platform::sim::bus {
 namespace {
 
-// How long a post may wait for the bus to take a notification that did not fit its socket.
-constexpr auto kFlushLimit = std::chrono::seconds(2);
-// How long a directed post waits for its receiver to confirm it has taken it.
-constexpr auto kReceiptLimit = std::chrono::seconds(2);
-// Senders whose credentials are remembered; the bus never reuses a connection's name.
-constexpr std::size_t kSendersRemembered = 256;
-
-struct Credentials {
-    std::optional<std::int32_t> process;
-    std::optional<std::uint32_t> user;
-    std::optional<std::uint32_t> loginSession;
+struct Module {
+    ConnectFunction connect = nullptr;
+    std::string failure;  // why it could not be loaded
 };
 
-// A ping to a process's bus name, answered by its bus library once everything that name's
-// owner received before it was handled.
-struct Receipt {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    bool done = false;
+// Beside the program first, as a program installed with its modules finds them; then the
+// build's module folder, which every program of the build and its tests run from.
+std::array<std::filesystem::path, 2> moduleCandidates() {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return {error ? std::filesystem::path() : program.parent_path() / kModuleFileName,
+            std::filesystem::path(MENUVIA_MODULE_DIR) / kModuleFileName};
+}
 
-    // Waits, within a limit, until the answer arrived.
-    void wait() {
-        std::unique_lock lock(mutex);
-        arrived.wait_for(lock, kReceiptLimit, [this] { return done; });
+Module loadModule() {
+    Module module;
+    for (const auto& candidate : moduleCandidates()) {
+        if (candidate.empty() || !std::filesystem::is_regular_file(candidate)) {
+            continue;
+        }
+        // Kept for the life of the process: its connection's thread runs the module's code.
+        void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            module.failure = ::dlerror();
+            continue;
+        }
+        module.connect = reinterpret_cast<ConnectFunction>(::dlsym(library, kConnectSymbol));
+        if (module.connect != nullptr) {
+            return module;
+        }
+        module.failure = candidate.string() + " has no " + kConnectSymbol;
     }
-};
+    if (module.failure.empty()) {
+        module.failure = std::string("cannot find ") + kModuleFileName;
+    }
+    return module;
+}
 
-std::string matchRule() {
-    return std::string("type='signal',path='") + kObjectPath + "',interface='" + kInterface +
-           "',member='" + kMember + "'";
+const Module& module() {
+    static const Module loaded = loadModule();
+    return loaded;
 }
 
 }  // namespace
 
-std::optional<std::uint32_t> loginSessionOf(std::int32_t processId) {
-    std::ifstream file("/proc/" + std::to_string(processId) + "/sessionid");
-    std::uint32_t session = 0;
-    if (!(file >> session)) {
-        return std::nullopt;
+Link::Link(Receiver receiver) {
+    const Module& bus = module();
+    if (bus.connect == nullptr) {
+        throw std::runtime_error(bus.failure);
     }
-    return session;
+    ConnectionHooks hooks{std::move(receiver),
+                          [](const std::string& message) { log::warning("{}", message); }};
+    std::string failure;
+    connection_.reset(bus.connect(hooks, failure));
+    if (!connection_) {
+        throw std::runtime_error(failure);
+    }
 }
 
-struct Link::State {
-    Receiver receiver;
-    std::mutex mutex;  // the connection is not thread-safe: every use holds this
-    std::unique_ptr<sdbus::IConnection> connection;
-    std::unique_ptr<sdbus::IObject> emitter;
-    sdbus::Slot match;
-    std::string uniqueName;
-    std::unordered_map<std::string, Credentials> senders;
-    int wakeFd = -1;
-    std::atomic<bool> stopping{false};
-    std::atomic<bool> lost{false};
-    std::thread reader;
-
-    void markLost(const std::string& reason) {
-        if (!lost.exchange(true)) {
-            log::warning(
-                "Distributed notifications: lost the session bus ({}); delivery stays in this "
-                "process",
-                reason);
-        }
-    }
-
-    void wakeReader() const {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
-    }
-
-    void onMessage(sdbus::Message& message) {
-        const std::string sender = message.getSender();
-        if (sender == uniqueName) {
-            return;  // the posting process delivered it already
-        }
-        WireNotification notification;
-        try {
-            message >> notification.name >> notification.object >> notification.userInfo >>
-                notification.options >> notification.senderProcess >> notification.targetProcess;
-        } catch (const std::exception& error) {
-            log::warning("Distributed notifications: ignored a malformed message from {}: {}",
-                         sender, error.what());
-            return;
-        }
-        if (!message) {
-            log::warning("Distributed notifications: ignored a truncated message from {}", sender);
-            return;
-        }
-        const Credentials credentials = credentialsOf(message, sender);
-        notification.busSenderProcess = credentials.process;
-        notification.busSenderUser = credentials.user;
-        notification.busSenderLoginSession = credentials.loginSession;
-        receiver(std::move(notification));
-    }
-
-    // Asks the bus (once per sender) which process and user sent the message.
-    Credentials credentialsOf(sdbus::Message& message, const std::string& sender) {
-        if (const auto known = senders.find(sender); known != senders.end()) {
-            return known->second;
-        }
-        Credentials credentials;
-        try {
-            credentials.process = message.getCredsPid();
-            credentials.user = message.getCredsUid();
-            credentials.loginSession = loginSessionOf(*credentials.process);
-        } catch (const std::exception& error) {
-            log::warning("Distributed notifications: the bus cannot say who {} is: {}", sender,
-                         error.what());
-            return {};
-        }
-        if (senders.size() >= kSendersRemembered) {
-            senders.clear();
-        }
-        senders.emplace(sender, credentials);
-        return credentials;
-    }
-
-    // Sends the ping; the reader thread sees the answer (or the error) arrive.
-    std::unique_ptr<sdbus::IProxy> askForReceipt(std::int32_t target,
-                                                 const std::shared_ptr<Receipt>& receipt) {
-        auto proxy = sdbus::createProxy(*connection, processBusName(target), "/");
-        auto ping = proxy->createMethodCall("org.freedesktop.DBus.Peer", "Ping");
-        proxy->callMethod(
-            ping,
-            [receipt](sdbus::MethodReply&, const sdbus::Error*) {
-                const std::lock_guard lock(receipt->mutex);
-                receipt->done = true;
-                receipt->arrived.notify_all();
-            },
-            std::chrono::duration_cast<std::chrono::microseconds>(kReceiptLimit).count());
-        return proxy;
-    }
-
-    // Runs what the bus has for us; returns the poll data for the next wait, or nothing once
-    // the bus is gone.
-    std::optional<sdbus::IConnection::PollData> processIncoming() {
-        std::lock_guard lock(mutex);
-        try {
-            while (connection->processPendingRequest()) {
-            }
-            return connection->getEventLoopPollData();
-        } catch (const std::exception& error) {
-            markLost(error.what());
-            return std::nullopt;
-        }
-    }
-
-    void readLoop() {
-        while (!stopping) {
-            const auto data = processIncoming();
-            if (!data) {
-                return;
-            }
-            pollfd fds[2] = {{data->fd, data->events, 0}, {wakeFd, POLLIN, 0}};
-            const int ready = ::poll(fds, 2, data->getPollTimeout());
-            if (ready < 0 && errno != EINTR) {
-                markLost("cannot wait for the bus");
-                return;
-            }
-            if ((fds[1].revents & POLLIN) != 0) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const auto drained = ::read(wakeFd, &count, sizeof count);
-            }
-            if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                processIncoming();  // takes what arrived before the hang-up
-                markLost("the bus closed the connection");
-                return;
-            }
-        }
-    }
-
-    // Waits, within a limit, until the connection has written everything queued.
-    void flushLocked() {
-        const auto limit = std::chrono::steady_clock::now() + kFlushLimit;
-        for (;;) {
-            const auto data = connection->getEventLoopPollData();
-            if ((data.events & POLLOUT) == 0) {
-                return;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                limit - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                log::warning("Distributed notifications: the bus is slow to take a notification");
-                return;
-            }
-            pollfd fd{data.fd, POLLOUT, 0};
-            ::poll(&fd, 1, static_cast<int>(left.count()));
-            connection->processPendingRequest();
-        }
-    }
-};
-
-Link::Link(Receiver receiver) : state_(std::make_shared<State>()) {
-    State& state = *state_;
-    state.receiver = std::move(receiver);
-    state.connection = sdbus::createSessionBusConnection();
-    state.uniqueName = state.connection->getUniqueName();
-    try {
-        state.connection->requestName(processBusName(static_cast<std::int32_t>(::getpid())));
-    } catch (const sdbus::Error& error) {
-        log::warning("Distributed notifications: cannot own this process's bus name: {}",
-                     error.what());
-    }
-    state.emitter = sdbus::createObject(*state.connection, kObjectPath);
-    state.match = state.connection->addMatch(
-        matchRule(), [raw = state_.get()](sdbus::Message& message) { raw->onMessage(message); });
-    state.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (state.wakeFd < 0) {
-        throw std::runtime_error("cannot create the bus thread's wake-up descriptor");
-    }
-    state.reader = std::thread([raw = state_.get()] { raw->readLoop(); });
-}
-
-Link::~Link() {
-    State& state = *state_;
-    state.stopping = true;
-    state.wakeReader();
-    state.reader.join();
-    std::lock_guard lock(state.mutex);
-    // Match and object refer to the connection, so they go first.
-    state.match.reset();
-    state.emitter.reset();
-    state.connection.reset();
-    ::close(state.wakeFd);
-}
+Link::~Link() = default;
 
 bool Link::send(const WireNotification& notification) {
-    State& state = *state_;
-    if (state.lost) {
-        return false;
-    }
-    const auto receipt = std::make_shared<Receipt>();
-    std::unique_ptr<sdbus::IProxy> receiptProxy;
-    {
-        std::lock_guard lock(state.mutex);
-        try {
-            auto signal = state.emitter->createSignal(kInterface, kMember);
-            signal << notification.name << notification.object << notification.userInfo
-                   << notification.options << notification.senderProcess
-                   << notification.targetProcess;
-            state.emitter->emitSignal(signal);
-            if (notification.targetProcess != 0) {
-                receiptProxy = state.askForReceipt(notification.targetProcess, receipt);
-            }
-            state.flushLocked();
-        } catch (const std::exception& error) {
-            state.markLost(error.what());
-            return false;
-        }
-    }
-    // The reader may be waiting with poll events computed before this send.
-    state.wakeReader();
-    if (receiptProxy) {
-        receipt->wait();
-        // Dropped under the connection's lock, after the reader has run the answer's handler.
-        std::lock_guard lock(state.mutex);
-        receiptProxy.reset();
-    }
-    return true;
+    return connection_->send(notification);
 }
 
 bool Link::usable() const {
-    return !state_->lost;
+    return connection_->usable();
 }
 
 }  // namespace platform::sim::bus

@@ -2,7 +2,8 @@
 
 // One process's connection to the session bus for distributed notifications. A thread of its
 // own reads the bus, so incoming notifications arrive even while the main thread is busy;
-// the receiver is called on that thread and hands them on.
+// the receiver is called on that thread and hands them on. The connection itself lives in the
+// bus module (bus_connection.h), loaded with the first link.
 
 #include <functional>
 #include <memory>
@@ -12,13 +13,15 @@
 
 namespace platform::sim::bus {
 
+class Connection;
+
 class Link {
   public:
     // Called on the link's thread for every notification another connection sent.
     using Receiver = std::function<void(WireNotification)>;
 
-    // Connects to the session bus and starts listening. Throws sdbus::Error (or another
-    // std::exception) when there is no bus to reach.
+    // Connects to the session bus and starts listening. Throws std::runtime_error when there is
+    // no bus to reach or the bus module cannot be loaded.
     explicit Link(Receiver receiver);
     ~Link();
     Link(const Link&) = delete;
@@ -32,10 +35,8 @@ class Link {
 
     bool usable() const;
 
-    struct State;
-
   private:
-    std::shared_ptr<State> state_;
+    std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace platform::sim::bus

@@ -1,0 +1,46 @@
+// The session-bus library and what it brings in are loaded with a process's first connection,
+// from the build's module folder whatever the working folder, and not at start.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/notify.h"
+
+namespace {
+
+bool loaded(const char* soname) {
+    void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+    if (library != nullptr) {
+        ::dlclose(library);
+    }
+    return library != nullptr;
+}
+
+// Each failing step exits with its own code.
+[[noreturn]] void startThenConnectElsewhere() {
+    if (loaded("libsdbus-c++.so.1") || loaded("libsystemd.so.0")) {
+        std::exit(1);
+    }
+    if (::chdir("/") != 0) {
+        std::exit(2);
+    }
+    if (!platform::DistributedNotificationCenter::shared().connectedToBus()) {
+        std::exit(3);
+    }
+    if (!loaded("libsdbus-c++.so.1")) {
+        std::exit(4);
+    }
+    std::exit(0);
+}
+
+// Run in a freshly executed process, as a program starts.
+TEST(BusModuleTest, IsLoadedWithTheFirstConnectionFromAnyWorkingFolder) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run under dbus-run-session";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startThenConnectElsewhere(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
