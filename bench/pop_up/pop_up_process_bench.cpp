@@ -7,6 +7,9 @@
 //
 //   dbus-run-session -- bench_pop_up_process [--rounds N]     (31 rounds unless told)
 //
+// MENUVIA_TOOLS_DIR, as the platform reads it, points MenuviaPro and this benchmark at another
+// build's tools: the same road with another `open`, for a before and after.
+//
 // Goal: at most 10 ms beyond the capture's fixed 50 ms wait for the menu.
 
 #include <fmt/format.h>
@@ -54,8 +57,14 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The tools MenuviaPro runs: the build's, or those the environment names.
+std::string toolsFolder() {
+    const char* chosen = std::getenv("MENUVIA_TOOLS_DIR");
+    return chosen != nullptr && *chosen != '\0' ? chosen : MENUVIA_TOOLS_DIR;
+}
+
 int runTool(const std::vector<std::string>& arguments) {
-    ChildProcess tool(std::string(MENUVIA_TOOLS_DIR) + "/desktop", arguments);
+    ChildProcess tool(toolsFolder() + "/desktop", arguments);
     tool.finish(kPatience);
     return tool.exitStatus();
 }
@@ -140,7 +149,7 @@ std::pair<double, double> timeOpenTool() {
     rusage before{};
     ::getrusage(RUSAGE_CHILDREN, &before);
     const auto start = Clock::now();
-    ChildProcess tool(std::string(MENUVIA_TOOLS_DIR) + "/open", {"-b", "com.apple.finder"});
+    ChildProcess tool(toolsFolder() + "/open", {"-b", "com.apple.finder"});
     tool.finish(kPatience);
     const double wall = milliseconds(Clock::now() - start);
     rusage after{};
@@ -209,7 +218,7 @@ int main(int argc, char** argv) {
                *std::max_element(totals.begin(), totals.end()));
     fmt::print("  beyond the fixed {:.0f} ms wait: {:.1f} ms (goal: at most 10 ms)\n", fixed,
                total - fixed);
-    fmt::print("  the open tool alone: median {:.1f} ms wall, {:.1f} ms CPU\n", median(openWall),
-               median(openCpu));
+    fmt::print("  the open tool alone ({}): median {:.1f} ms wall, {:.1f} ms CPU\n",
+               toolsFolder() + "/open", median(openWall), median(openCpu));
     return 0;
 }
