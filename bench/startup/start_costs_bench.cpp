@@ -12,8 +12,11 @@
 //                      program set-up      command line, log, bundle, standard defaults, sandbox
 //                      user agent, default values, stores (both seeded, synchronized),
 //                      application delegate (stores, sounds, grants, working lists),
-//                      main interface, settings window, finish launching (the delegate's
-//                      launch, the session bus's first observers),
+//                      main interface, settings window,
+//                      session bus         the bus module and its libraries loaded, connected
+//                                          (in the program, by the first observer of finish
+//                                          launching),
+//                      finish launching    the delegate's launch and observers,
 //                      run loop to ready   the first turns of the main run loop
 //                    The steps add up to the replay's own exec to ready; what the real start
 //                    takes beyond that is printed as the difference, not hidden in a step.
@@ -50,6 +53,7 @@
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
+#include "platform/notify.h"
 #include "platform/program.h"
 #include "platform/runloop.h"
 #include "platform/ui/application.h"
@@ -151,6 +155,9 @@ int replay(int argc, char** argv) {
     mark("main interface");
     const auto settings = menuvia::SettingsWindow::load(*delegate);
     mark("settings window");
+    // Made by the delegate's first observer inside finish launching; taken out to be seen.
+    (void)platform::DistributedNotificationCenter::shared().connectedToBus();
+    mark("session bus");
     application.finishLaunching();
     mark("finish launching");
     const bool ready = platform::RunLoop::main().runUntil(
