@@ -159,9 +159,11 @@ TEST_F(SelectionCapture, ASecondClickDuringPollingIsIgnoredOneAfterItIsNot) {
     openWindow("Photos", {"a.png"}, {"a.png"}, {100, 100, 600, 400});
     platform::desktop::setFinderKeyDelay(platform::keycode::C, kCommandOption, milliseconds(250));
 
+    // Both clicks wait together, so the second reaches the trigger straight after the first
+    // began its capture however slowly the process runs, never after Finder has answered.
+    middleClick({300, 300});
     middleClick({300, 300});
     ASSERT_TRUE(runUntil([this] { return trigger().flags->busy.load(); }));
-    middleClick({300, 300});
     finishCapture();
     EXPECT_EQ(menus_.size(), 1u);
     EXPECT_EQ(keyStrokes(kCommandOption), 1u);
