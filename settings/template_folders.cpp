@@ -21,27 +21,71 @@ std::string resourceFolder() {
     return platform::Bundle::main().resourcePath().string();
 }
 
+// A folder with its links resolved, once for every file a seeding looks for in it.
+struct ResolvedFolder {
+    explicit ResolvedFolder(std::string folder)
+        : path(std::move(folder)),
+          resolved(path.empty() ? std::string() : platform::fs::resolvingSymbolicLinks(path)) {}
+
+    std::string path;
+    std::string resolved;
+};
+
+// A name found inside its folder, and the entry under its path when looking for it saw that
+// very path (the folder was resolved already).
+struct NamedInside {
+    std::string path;
+    std::optional<std::optional<platform::fs::ItemType>> entry;
+};
+
+// Whether path, fileName in its folder, resolves inside the folder's resolution. A plain name
+// in a folder whose links are resolved already resolves to itself unless it is a link, so only
+// a link (or the root folder) needs the whole path resolved again: the settings window asks
+// this for every record it seeds or shows.
+std::optional<NamedInside> nameInside(const ResolvedFolder& folder, std::string_view fileName) {
+    if (folder.path.empty() || !isValidTemplateTitle(fileName)) {
+        return std::nullopt;
+    }
+    NamedInside named{folder.path + "/" + std::string(fileName), std::nullopt};
+    const std::string inside = folder.resolved + "/";
+    const std::string candidate = inside + std::string(fileName);
+    const auto type = platform::fs::itemType(candidate);
+    const bool mustResolve = folder.resolved == "/" || type == platform::fs::ItemType::SymbolicLink;
+    const std::string resolved =
+        mustResolve ? platform::fs::resolvingSymbolicLinks(named.path) : candidate;
+    if (!resolved.starts_with(inside)) {
+        return std::nullopt;
+    }
+    if (candidate == named.path) {
+        named.entry = type;
+    }
+    return named;
+}
+
 // Copies the resource of that file name into the folder when the destination is free.
-void copyResourceWhenMissing(const std::string& resources, const std::string& folder,
+void copyResourceWhenMissing(const ResolvedFolder& resources, const ResolvedFolder& folder,
                              const std::string& fileName) {
-    const auto source = pathInsideFolder(resources, fileName);
-    const auto destination = pathInsideFolder(folder, fileName);
+    const auto source = nameInside(resources, fileName);
+    const auto destination = nameInside(folder, fileName);
     if (!source || !destination) {
         platform::log::warning("template seeding skips the name \"{}\"", fileName);
         return;
     }
-    if (platform::fs::entryExists(*destination) || !platform::fs::exists(*source)) {
+    const bool taken = destination->entry ? destination->entry->has_value()
+                                          : platform::fs::entryExists(destination->path);
+    if (taken || !platform::fs::exists(source->path)) {
         return;
     }
-    (void)platform::fs::copy(*source, *destination);
+    (void)platform::fs::copy(source->path, destination->path);
 }
 
-void seedCreateNewFile(const std::string& resources, const platform::Array& records) {
-    const std::string folder = templateFolderPath(kCreateNewFileFolder);
-    if (folder.empty() || !platform::fs::createDirectory(folder)) {
-        platform::log::warning("cannot make the template folder {}", folder);
+void seedCreateNewFile(const ResolvedFolder& resources, const platform::Array& records) {
+    const std::string path = templateFolderPath(kCreateNewFileFolder);
+    if (path.empty() || !platform::fs::createDirectory(path)) {
+        platform::log::warning("cannot make the template folder {}", path);
         return;
     }
+    const ResolvedFolder folder(path);
     std::size_t malformed = 0;
     for (const auto& stored : records) {
         if (!stored.isDictionary()) {
@@ -60,49 +104,36 @@ void seedCreateNewFile(const std::string& resources, const platform::Array& reco
     }
 }
 
-void seedFunctionIcons(const std::string& resources) {
-    const std::string folder = templateFolderPath(kFunctionIconFolder);
-    if (folder.empty()) {
+void seedFunctionIcons(const ResolvedFolder& resources) {
+    const std::string path = templateFolderPath(kFunctionIconFolder);
+    if (path.empty()) {
         return;
     }
-    if (platform::fs::entryExists(folder)) {
-        (void)platform::fs::remove(folder);
+    if (platform::fs::entryExists(path)) {
+        (void)platform::fs::remove(path);
     }
-    if (!platform::fs::createDirectory(folder)) {
-        platform::log::warning("cannot make the icon folder {}", folder);
+    if (!platform::fs::createDirectory(path)) {
+        platform::log::warning("cannot make the icon folder {}", path);
         return;
     }
+    const ResolvedFolder folder(path);
     for (const char* name : kFunctionIcons) {
         copyResourceWhenMissing(resources, folder, std::string(name) + ".png");
     }
 }
 
-void seedOthersIcons(const std::string& resources) {
-    const std::string folder = templateFolderPath(kOthersMenuItemIconFolder);
-    if (folder.empty() || !platform::fs::createDirectory(folder)) {
-        platform::log::warning("cannot make the icon folder {}", folder);
+void seedOthersIcons(const ResolvedFolder& resources) {
+    const std::string path = templateFolderPath(kOthersMenuItemIconFolder);
+    if (path.empty() || !platform::fs::createDirectory(path)) {
+        platform::log::warning("cannot make the icon folder {}", path);
         return;
     }
+    const ResolvedFolder folder(path);
     for (const BuiltInAction& action : kBuiltInActions) {
         if (action.shipsIcon) {
             copyResourceWhenMissing(resources, folder, std::string(action.name) + ".png");
         }
     }
-}
-
-// Whether path, fileName in its folder, resolves inside the folder's resolution. A plain name
-// in a folder whose links are resolved already resolves to itself unless it is a link, so only
-// a link (or the root folder) needs the whole path resolved again: the settings window asks
-// this for every record it seeds or shows.
-bool resolvesInside(const std::string& path, const std::string& resolvedFolder,
-                    std::string_view fileName) {
-    const std::string inside = resolvedFolder + "/";
-    const std::string candidate = inside + std::string(fileName);
-    const bool mustResolve = resolvedFolder == "/" || platform::fs::itemType(candidate) ==
-                                                          platform::fs::ItemType::SymbolicLink;
-    const std::string resolved =
-        mustResolve ? platform::fs::resolvingSymbolicLinks(path) : candidate;
-    return resolved.starts_with(inside);
 }
 
 }  // namespace
@@ -124,20 +155,19 @@ std::optional<std::string> pathInsideFolder(const std::string& folder, std::stri
     if (folder.empty() || !isValidTemplateTitle(fileName)) {
         return std::nullopt;
     }
-    const std::string path = folder + "/" + std::string(fileName);
-    const std::string resolvedFolder = platform::fs::resolvingSymbolicLinks(folder);
-    if (!resolvesInside(path, resolvedFolder, fileName)) {
+    auto named = nameInside(ResolvedFolder(folder), fileName);
+    if (!named) {
         return std::nullopt;
     }
-    return path;
+    return std::move(named->path);
 }
 
 void seedCreateNewFileTemplates(const platform::Array& createNewFileRecords) {
-    seedCreateNewFile(resourceFolder(), createNewFileRecords);
+    seedCreateNewFile(ResolvedFolder(resourceFolder()), createNewFileRecords);
 }
 
 void seedTemplateFolders(const platform::Array& createNewFileRecords) {
-    const std::string resources = resourceFolder();
+    const ResolvedFolder resources(resourceFolder());
     seedCreateNewFile(resources, createNewFileRecords);
     seedFunctionIcons(resources);
     seedOthersIcons(resources);
