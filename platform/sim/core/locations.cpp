@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/log.h"
@@ -23,6 +26,37 @@ std::filesystem::path fromEnvironment(const char* name) {
         return {};
     }
     return value;
+}
+
+std::string_view environmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+// A location derived from environment variables, kept per thread with the texts it came from:
+// every store read and every menu item asks for one, and building a path is far dearer than
+// reading the environment. A changed variable (a test's fresh home) derives it anew.
+template <std::size_t Count, typename Derive>
+const std::filesystem::path& remembered(const std::array<const char*, Count>& names,
+                                        Derive&& derive) {
+    struct Memo {
+        bool known = false;
+        std::array<std::string, Count> texts;
+        std::filesystem::path location;
+    };
+    thread_local Memo memo;
+    bool same = memo.known;
+    for (std::size_t i = 0; i < Count && same; ++i) {
+        same = environmentText(names[i]) == memo.texts[i];
+    }
+    if (!same) {
+        for (std::size_t i = 0; i < Count; ++i) {
+            memo.texts[i] = environmentText(names[i]);
+        }
+        memo.location = derive();
+        memo.known = true;
+    }
+    return memo.location;
 }
 
 std::filesystem::path temporaryFolder() {
@@ -81,36 +115,45 @@ std::filesystem::path privateRuntimeFolder() {
 }  // namespace
 
 std::filesystem::path home() {
-    auto path = fromEnvironment("HOME");
-    return path.empty() ? std::filesystem::path("/") : path.lexically_normal();
+    return remembered(std::array{"HOME"}, [] {
+        auto path = fromEnvironment("HOME");
+        return path.empty() ? std::filesystem::path("/") : path.lexically_normal();
+    });
 }
 
 std::filesystem::path configRoot() {
-    auto base = fromEnvironment("XDG_CONFIG_HOME");
-    if (base.empty()) {
-        base = home() / ".config";
-    }
-    return base / "menuvia";
+    return remembered(std::array{"HOME", "XDG_CONFIG_HOME"}, [] {
+        auto base = fromEnvironment("XDG_CONFIG_HOME");
+        if (base.empty()) {
+            base = home() / ".config";
+        }
+        return base / "menuvia";
+    });
 }
 
 std::filesystem::path preferencesFolder() {
-    return configRoot() / "Preferences";
+    return remembered(std::array{"HOME", "XDG_CONFIG_HOME"},
+                      [] { return configRoot() / "Preferences"; });
 }
 
 std::filesystem::path dataRoot() {
-    auto base = fromEnvironment("XDG_DATA_HOME");
-    if (base.empty()) {
-        base = home() / ".local" / "share";
-    }
-    return base / "menuvia";
+    return remembered(std::array{"HOME", "XDG_DATA_HOME"}, [] {
+        auto base = fromEnvironment("XDG_DATA_HOME");
+        if (base.empty()) {
+            base = home() / ".local" / "share";
+        }
+        return base / "menuvia";
+    });
 }
 
 std::filesystem::path stateRoot() {
-    auto base = fromEnvironment("XDG_STATE_HOME");
-    if (base.empty()) {
-        base = home() / ".local" / "state";
-    }
-    return base / "menuvia";
+    return remembered(std::array{"HOME", "XDG_STATE_HOME"}, [] {
+        auto base = fromEnvironment("XDG_STATE_HOME");
+        if (base.empty()) {
+            base = home() / ".local" / "state";
+        }
+        return base / "menuvia";
+    });
 }
 
 std::filesystem::path runtimeRoot() {
@@ -122,11 +165,13 @@ std::filesystem::path runtimeRoot() {
 }
 
 std::string loginName() {
-    auto name = home().filename().string();
-    if (name.empty()) {
-        name = home().parent_path().filename().string();
-    }
-    return name;
+    return remembered(std::array{"HOME"},
+                      [] {
+                          const auto folder = home();
+                          auto name = folder.filename();
+                          return name.empty() ? folder.parent_path().filename() : name;
+                      })
+        .string();
 }
 
 }  // namespace platform::locations
