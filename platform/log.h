@@ -43,9 +43,15 @@ std::uint64_t holdTerminal(std::function<void(const std::string& line)> show);
 // Gives the terminal back, when token is the hold in effect.
 void releaseTerminal(std::uint64_t token);
 
+// Whether a Debug line would go anywhere (the file when debug lines are asked for, a capture):
+// routine misses are logged at that level, and formatting the line costs more than asking.
+bool debugWanted();
+
 template <typename... Args>
 void debug(fmt::format_string<Args...> format, Args&&... args) {
-    write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+    if (debugWanted()) {
+        write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+    }
 }
 template <typename... Args>
 void info(fmt::format_string<Args...> format, Args&&... args) {

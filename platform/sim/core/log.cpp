@@ -125,6 +125,15 @@ void releaseTerminal(std::uint64_t token) {
     }
 }
 
+bool debugWanted() {
+    if (debugEnabled()) {
+        return true;
+    }
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.captureDepth > 0;
+}
+
 void write(Level level, std::string_view text) {
     const std::string message = boundedLine(text);
     std::function<void(const std::string&)> holder;

@@ -194,5 +194,63 @@ TEST_F(LogFileTest, WhileTheTerminalIsHeldOnlyWarningsAndErrorsAreHandedOn) {
     EXPECT_NE(lines[0].find("ordinary while held"), std::string::npos);
 }
 
+// A value that counts how often a line is made of it.
+struct Counted {
+    int* formatted;
+};
+
+}  // namespace
+}  // namespace menuvia::testing
+
+template <>
+struct fmt::formatter<menuvia::testing::Counted> : fmt::formatter<std::string_view> {
+    auto format(const menuvia::testing::Counted& counted, fmt::format_context& context) const {
+        ++*counted.formatted;
+        return fmt::formatter<std::string_view>::format("counted", context);
+    }
+};
+
+namespace menuvia::testing {
+namespace {
+
+// Debug lines go to the file only when asked for, and to a capture always; a line that goes
+// nowhere is not even made, so routine misses logged at that level cost next to nothing.
+TEST_F(LogFileTest, DebugLinesAreMadeOnlyWhereTheyGo) {
+    struct Case {
+        std::optional<std::string> debugSetting;
+        bool captured;
+        bool made;
+        bool inFile;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false, false},
+        {"0", false, false, false},
+        {std::nullopt, true, true, false},
+        {"1", false, true, true},
+        {"1", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.debugSetting.value_or("(unset)") + (c.captured ? " captured" : ""));
+        fs::remove(expected());
+        const EnvironmentSetting debug("MENUVIA_LOG_DEBUG", c.debugSetting);
+        StandardErrorCapture standardError(session_.root() / "stderr.txt");
+        std::optional<log::Capture> capture;
+        if (c.captured) {
+            capture.emplace();
+        }
+        int formatted = 0;
+        log::debug("a miss: {}", Counted{&formatted});
+        EXPECT_EQ(formatted, c.made ? 1 : 0);
+        if (capture) {
+            EXPECT_EQ(capture->lines(), std::vector<std::string>{"a miss: counted"});
+        }
+        const auto lines = linesOf(expected());
+        EXPECT_EQ(lines.size(), c.inFile ? 1u : 0u);
+        if (!lines.empty()) {
+            EXPECT_TRUE(lines.front().ends_with(" debug: a miss: counted")) << lines.front();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace menuvia::testing
