@@ -65,14 +65,14 @@ std::filesystem::path normalizedFolder(const std::filesystem::path& path) {
 }
 
 std::shared_ptr<Bundle::State> mainState() {
-    const auto folder = sim::mainBundleFolder();
+    const auto& folder = sim::mainBundleFolder();
     if (!folder.is_absolute()) {
         return stateFor(normalizedFolder(folder));  // the current folder may change
     }
     auto& r = registry();
     {
         std::lock_guard lock(r.mutex);
-        if (r.mainState && r.mainFolder == folder) {
+        if (r.mainState && r.mainFolder.native() == folder.native()) {
             return r.mainState;
         }
     }

@@ -1,6 +1,8 @@
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include "platform/bundle.h"
@@ -65,6 +67,39 @@ const sim::ResourceIndex& resourceIndex(Bundle::State& state) {
     return *state.resources;
 }
 
+constexpr std::size_t kPlainImagesKept = 1024;
+
+// Every menu item asks, mostly for images that are not there: answered by name alone, from
+// the resource lists, and remembered. The resources of a built bundle do not change while it
+// runs.
+std::optional<std::filesystem::path> plainImage(Bundle::State& state, std::string_view name) {
+    {
+        const std::lock_guard lock(state.plainImagesMutex);
+        if (const auto known = state.plainImages.find(name); known != state.plainImages.end()) {
+            return known->second;
+        }
+    }
+    const auto& resources = resourceIndex(state);
+    std::optional<std::filesystem::path> found;
+    if (hasImageExtension(name)) {
+        found = resources.findPlainName(name);
+    }
+    std::string file(name);
+    for (auto type = kImageTypes.begin(); !found && type != kImageTypes.end(); ++type) {
+        file.resize(name.size());
+        file += '.';
+        file += *type;
+        found = resources.findPlainName(file);
+    }
+    const std::lock_guard lock(state.plainImagesMutex);
+    // Names can come from stored records; a long run does not keep every one ever asked for.
+    if (state.plainImages.size() >= kPlainImagesKept) {
+        state.plainImages.clear();
+    }
+    state.plainImages.emplace(std::string(name), found);
+    return found;
+}
+
 }  // namespace
 
 namespace sim {
@@ -126,21 +161,8 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
 
 std::optional<std::filesystem::path> Bundle::pathForImageResource(std::string_view name) const {
     if (isPlainName(name)) {
-        // Every menu item asks, mostly for images that are not there: answered by name alone.
-        const auto& resources = resourceIndex(*state_);
-        if (hasImageExtension(name)) {
-            if (auto found = resources.findPlainName(name)) {
-                return found;
-            }
-        }
-        std::string file(name);
-        for (const auto type : kImageTypes) {
-            file.resize(name.size());
-            file += '.';
-            file += type;
-            if (auto found = resources.findPlainName(file)) {
-                return found;
-            }
+        if (auto found = plainImage(*state_, name)) {
+            return found;
         }
         log::debug("bundle {} has no image named {}", state_->path.string(), name);
         return std::nullopt;

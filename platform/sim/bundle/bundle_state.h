@@ -32,14 +32,20 @@ struct Bundle::State {
 
     std::once_flag resourcesIndexed;
     std::optional<sim::ResourceIndex> resources;
+
+    // What image lookups by plain name found, by name: a menu asks for the same few dozen at
+    // every pop-up, each under ten file types.
+    std::mutex plainImagesMutex;
+    std::map<std::string, std::optional<std::filesystem::path>, std::less<>> plainImages;
 };
 
 }  // namespace platform
 
 namespace platform::sim {
 
-// The folder of the running program's bundle (see Bundle::main).
-std::filesystem::path mainBundleFolder();
+// The folder of the running program's bundle (see Bundle::main), valid until the thread's next
+// call.
+const std::filesystem::path& mainBundleFolder();
 // <bundle>/Contents/MacOS/<program> gives <bundle>; a program outside that layout is its own
 // flat bundle, the folder that holds it.
 std::filesystem::path bundleFolderOfExecutable(const std::filesystem::path& program);

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 #include "platform/log.h"
@@ -29,9 +30,16 @@ std::filesystem::path bundleFolderOfExecutable(const std::filesystem::path& prog
     return macOS;
 }
 
-std::filesystem::path mainBundleFolder() {
+const std::filesystem::path& mainBundleFolder() {
     if (const char* chosen = std::getenv("MENUVIA_MAIN_BUNDLE"); chosen != nullptr && *chosen) {
-        return chosen;
+        // Every menu item asks: the path is made once for each folder chosen.
+        thread_local std::string text;
+        thread_local std::filesystem::path folder;
+        if (folder.empty() || text != chosen) {
+            text = chosen;
+            folder = text;
+        }
+        return folder;
     }
     // The program file does not move while it runs.
     static const std::filesystem::path folder = bundleFolderOfExecutable(runningExecutable());

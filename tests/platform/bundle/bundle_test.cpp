@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/sim/bundle/bundle_state.h"
@@ -184,6 +185,29 @@ TEST_F(BundleTest, ImageNamesAreLookedUpAsTheFilesTheyName) {
     };
     for (const auto& lookup : lookups) {
         EXPECT_EQ(bundle->pathForImageResource(lookup.name), lookup.found) << lookup.name;
+    }
+}
+
+// Menus ask for the same names at every pop-up: the second answer is the first, and every miss
+// is logged, the second as the first.
+TEST_F(BundleTest, AnImageAskedForAgainGetsTheSameAnswerAndMissesAreLoggedEachTime) {
+    const auto bundle = Bundle::atPath(makeSampleBundle());
+    ASSERT_TRUE(bundle.has_value());
+    const auto resources = bundle->resourcePath();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        platform::log::Capture capture;
+        EXPECT_EQ(bundle->pathForImageResource("menuIcon"), resources / "menuIcon.png");
+        EXPECT_EQ(
+            Bundle::atPath(resources.parent_path().parent_path())->pathForImageResource("Glimpsa"),
+            resources / "Glimpsa.tiff");
+        EXPECT_FALSE(bundle->pathForImageResource("Funk").has_value());
+        EXPECT_FALSE(bundle->pathForImageResource("CrateonLogo").has_value());
+        EXPECT_EQ(
+            capture.lines(),
+            (std::vector<std::string>{
+                "bundle " + bundle->bundlePath().string() + " has no image named Funk",
+                "bundle " + bundle->bundlePath().string() + " has no image named CrateonLogo"}));
     }
 }
 
