@@ -2,12 +2,12 @@
 // the favourite folders of "Common Path", and the Others entries that act on the folder.
 
 #include "app/global/global.h"
+#include "app/global/icon_lookup_scope.h"
 #include "menu/custom_menu.h"
 #include "menu/menu_records.h"
 #include "menu/others_actions.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
-#include "platform/folders.h"
 #include "platform/ui/menu.h"
 #include "platform/workspace.h"
 #include "rules/app_group.h"
@@ -41,13 +41,14 @@ std::optional<platform::ui::Image> templateIcon(const platform::Value& record) {
             return icon;
         }
     }
-    const auto container = platform::folders::groupContainer(kGroupSuite);
+    const auto container = iconGroupContainer();
     if (!container) {
         return std::nullopt;
     }
     const std::string folder = *container + "/" + kCreateNewFileFolder;
-    if (!extension.empty()) {
-        if (auto icon = menus::imageFile(folder + "/" + extension + ".png")) {
+    const std::string iconName = extension + ".png";
+    if (!extension.empty() && iconFolderMayHold(folder, iconName)) {
+        if (auto icon = menus::imageFile(folder + "/" + iconName)) {
             return icon;
         }
     }
@@ -166,8 +167,7 @@ void addOthers(Menu& menu) {
 }  // namespace
 
 std::shared_ptr<Menu> CustomMenu::getMenuWithClickAtTargetedPath(const std::string& path) {
-    // The open-in entries each name an application; one reading of the registry serves them all.
-    const platform::InstalledApplicationsScope applications;
+    const menus::MenuBuild build;
     (void)path;  // the handlers read targetedPath and selectedPaths
     auto menu = std::make_shared<Menu>("");
     addCreateNewFile(*menu);

@@ -1,6 +1,9 @@
 #include "menu/menu_records.h"
 
+#include <functional>
+#include <map>
 #include <span>
+#include <string>
 
 #include "app/action_dictionary.h"
 #include "app/util/formatting.h"
@@ -19,10 +22,35 @@ namespace {
 
 constexpr platform::ui::Size kMenuIconSize{16, 16};
 
+// The switches read by the thread's outermost MenuBuild.
+struct BuildSwitches {
+    int depth = 0;
+    std::map<std::string, bool, std::less<>> read;
+};
+
+thread_local BuildSwitches buildSwitches;
+
 }  // namespace
 
 bool groupSwitch(std::string_view key) {
-    return groupStore().boolean(key);
+    if (buildSwitches.depth == 0) {
+        return groupStore().boolean(key);
+    }
+    auto known = buildSwitches.read.find(key);
+    if (known == buildSwitches.read.end()) {
+        known = buildSwitches.read.emplace(std::string(key), groupStore().boolean(key)).first;
+    }
+    return known->second;
+}
+
+MenuBuild::MenuBuild() {
+    ++buildSwitches.depth;
+}
+
+MenuBuild::~MenuBuild() {
+    if (--buildSwitches.depth == 0) {
+        buildSwitches.read.clear();
+    }
 }
 
 const platform::Value* RecordReader::record(const platform::Value& entry, std::size_t index) const {

@@ -9,13 +9,30 @@
 #include <string>
 #include <string_view>
 
+#include "app/global/icon_lookup_scope.h"
 #include "platform/ui/image.h"
 #include "platform/value.h"
+#include "platform/workspace.h"
 
 namespace menuvia::menus {
 
-// A switch of the app-group store.
+// A switch of the app-group store; within a MenuBuild, read once per build.
 bool groupSwitch(std::string_view key);
+
+// Held while a menu is built. Every item asks for the same switches, applications and icon
+// folders: while one lives on a thread, each switch is read from the store once, the installed
+// applications once and each icon folder listed once. The next build reads them all afresh.
+class MenuBuild {
+  public:
+    MenuBuild();
+    ~MenuBuild();
+    MenuBuild(const MenuBuild&) = delete;
+    MenuBuild& operator=(const MenuBuild&) = delete;
+
+  private:
+    platform::InstalledApplicationsScope applications_;
+    IconLookupScope icons_;
+};
 
 // Reads the records of one list, naming the list in its log lines.
 class RecordReader {

@@ -109,8 +109,7 @@ void addOthers(Menu& menu, const std::vector<std::string>& paths) {
 }  // namespace
 
 std::shared_ptr<Menu> CustomMenu::getMenuWithSelectedFiles(const std::vector<std::string>& paths) {
-    // The open-in entries each name an application; one reading of the registry serves them all.
-    const platform::InstalledApplicationsScope applications;
+    const menus::MenuBuild build;
     copyFilesToMenuList = publishedList(RuleKind::CopyFilesTo);
     auto menu = std::make_shared<Menu>("");
     const bool copies = menus::groupSwitch("enableCopyFilesTo");

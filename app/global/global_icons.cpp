@@ -3,8 +3,8 @@
 #include <span>
 
 #include "app/global/global.h"
+#include "app/global/icon_lookup_scope.h"
 #include "platform/bundle.h"
-#include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -26,11 +26,16 @@ std::optional<platform::ui::Image> iconFromGroupFolder(const char* folder,
         platform::log::warning("no menu icon is named \"{}\"", name);
         return std::nullopt;
     }
-    const auto container = platform::folders::groupContainer(kGroupSuite);
+    const auto container = iconGroupContainer();
     if (!container) {
         return std::nullopt;
     }
-    const std::string path = *container + "/" + folder + "/" + name + ".png";
+    const std::string folderPath = *container + "/" + folder;
+    const std::string fileName = name + ".png";
+    if (!iconFolderMayHold(folderPath, fileName)) {
+        return std::nullopt;
+    }
+    const std::string path = folderPath + "/" + fileName;
     auto bytes = platform::fs::readFile(path);
     if (!bytes || !platform::readImageProperties(std::span<const std::uint8_t>(*bytes))) {
         return std::nullopt;
