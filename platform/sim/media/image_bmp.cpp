@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sim/media/image_bmp_layout.h"
+#include "platform/sim/media/image_byte_io.h"
 #include "platform/sim/media/image_codecs.h"
 
 namespace platform::sim::media {
@@ -53,9 +54,42 @@ std::optional<ImageProperties> probeBmp(ImageByteSource& source, std::string& er
     return probeHeaders(head, source.size(), error);
 }
 
+namespace {
+
+// The picture of the layouts read a row at a time, by the same reader: the whole picture and the
+// rows handed out are the same pixels, with black where a palette index has no colour.
+std::optional<Bitmap> decodeRows(ImageRows& rows, std::string& error) {
+    std::optional<Bitmap> bitmap = makeBitmap(rows.width(), rows.height(), rows.alphaInfo());
+    if (!bitmap) {
+        error = "the image is too large";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t*> pointers;
+    for (int y = 0; y < bitmap->height; ++y) {
+        pointers.push_back(bitmap->row(y));
+    }
+    if (rows.read(pointers.data(), bitmap->height, error) != bitmap->height) {
+        return std::nullopt;
+    }
+    return bitmap;
+}
+
+}  // namespace
+
 std::optional<Bitmap> decodeBmp(Bytes data, std::string& error) {
     const std::optional<BmpHeader> header = checkedBmpHeader(data, data.size(), error);
     if (!header || !plausibleBmpData(*header, data.size(), error)) {
+        return std::nullopt;
+    }
+    if (bmpColourTableMissing(*header)) {
+        error = "the colour table is missing";
+        return std::nullopt;
+    }
+    SpanSource source(data);
+    if (std::unique_ptr<ImageRows> rows = bmpRows(source, error)) {
+        return decodeRows(*rows, error);
+    }
+    if (!error.empty()) {
         return std::nullopt;
     }
     int width = 0;

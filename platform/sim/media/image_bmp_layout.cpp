@@ -128,16 +128,15 @@ bool usableMasks(const std::array<std::uint32_t, 4>& masks) {
                        [](std::uint32_t mask) { return std::popcount(mask) <= 8; });
 }
 
-// The palette right after the information header; as many entries as fit before the pixels,
-// which must be enough for every index the bits can name.
+// The palette right after the information header: as many entries as fit before the pixels,
+// from one to 256 as stb_image takes them. Indices past the last entry are black.
 bool readPalette(Bytes head, const BmpHeader& header, BmpRowLayout& layout) {
     const std::uint64_t infoEnd = kBmpFileHeaderSize + header.infoSize;
     if (header.pixelOffset < infoEnd) {
         return false;
     }
     const std::uint64_t entries = (header.pixelOffset - infoEnd) / 4;
-    if (entries < (std::uint64_t{1} << header.bitsPerPixel) || entries > layout.palette.size() ||
-        infoEnd + 4 * entries > head.size()) {
+    if (entries == 0 || entries > layout.palette.size() || infoEnd + 4 * entries > head.size()) {
         return false;
     }
     for (std::size_t i = 0; i < entries; ++i) {
@@ -202,6 +201,11 @@ std::optional<BmpHeader> checkedBmpHeader(Bytes head, std::uint64_t fileSize, st
         return std::nullopt;
     }
     return header;
+}
+
+bool bmpColourTableMissing(const BmpHeader& header) {
+    return header.infoSize != kCoreHeaderSize && header.bitsPerPixel < 16 &&
+           std::uint64_t(header.pixelOffset) < kBmpFileHeaderSize + header.infoSize;
 }
 
 bool plausibleBmpData(const BmpHeader& header, std::uint64_t fileSize, std::string& error) {

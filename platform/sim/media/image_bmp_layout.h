@@ -35,6 +35,10 @@ std::optional<BmpHeader> checkedBmpHeader(Bytes head, std::uint64_t fileSize, st
 // and fill the missing ones with zeros.
 bool plausibleBmpData(const BmpHeader& header, std::uint64_t fileSize, std::string& error);
 
+// True when pixels with a palette start inside the information header, where no colour table
+// fits: stb_image would read its colours from memory the file never filled.
+bool bmpColourTableMissing(const BmpHeader& header);
+
 // How one layout's rows lie in the file and become RGB or straight RGBA rows.
 struct BmpRowLayout {
     int width = 0;
@@ -48,14 +52,13 @@ struct BmpRowLayout {
     bool zeroAlphaMeansOpaque = false;
     // Red, green, blue and alpha bits of a 16- or 32-bit pixel.
     std::array<std::uint32_t, 4> masks{};
-    // Red, green and blue of each palette entry; every index the bits can hold has one.
+    // Red, green and blue of each palette entry; black past the file's last entry.
     std::array<std::array<std::uint8_t, 3>, 256> palette{};
 };
 
 // The layout of the headers' rows (head holds the file's first bytes, kBmpHeadersMaxSize or the
-// whole file when it is shorter), or nothing for the layouts read through the whole picture:
-// run lengths, the oldest header, palettes with fewer colours than their indices can name, and
-// whatever stb_image refuses.
+// whole file when it is shorter), or nothing for the layouts left to stb_image: run lengths, the
+// oldest header, and whatever stb_image refuses.
 std::optional<BmpRowLayout> bmpRowLayout(Bytes head, const BmpHeader& header);
 
 // One stored row (its stride's first bytes suffice) as the layout's RGB or RGBA pixels.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct BmpLayout {
     bool topDown = false;
     bool alpha = false;      // the picture has transparent parts
     bool zeroAlpha = false;  // 32 bits stored as they are: the fourth byte is zero throughout
+    int colours = 0;         // entries of a palette; 0 for one entry for every index
 
     friend void PrintTo(const BmpLayout& layout, std::ostream* out) { *out << layout.name; }
 };
@@ -96,9 +99,16 @@ void storeRow(const BmpLayout& layout, const Bitmap& rgba, int y, std::uint8_t* 
 
 // The file as the layout stores the test pattern; headers of 108 and 124 bytes carry their
 // masks within, smaller ones after them.
+std::uint32_t paletteEntries(const BmpLayout& layout) {
+    if (layout.bits >= 16) {
+        return 0;
+    }
+    return layout.colours > 0 ? std::uint32_t(layout.colours) : 1U << layout.bits;
+}
+
 Bytes bmpFile(const BmpLayout& layout, const Bitmap& rgba) {
     const bool masksAfter = layout.compression == kBitFields && layout.infoSize < 108;
-    const std::size_t paletteSize = layout.bits < 16 ? std::size_t{4} << layout.bits : 0;
+    const std::size_t paletteSize = std::size_t{4} * paletteEntries(layout);
     const std::size_t pixelOffset = 14 + layout.infoSize + (masksAfter ? 12 : 0) + paletteSize;
     const std::size_t stride = (std::size_t(rgba.width) * std::size_t(layout.bits) + 31) / 32 * 4;
     Bytes bytes(pixelOffset + stride * std::size_t(rgba.height), 0);
@@ -152,6 +162,7 @@ std::vector<BmpLayout> layouts() {
         {.name = "FourBitPaletteTopDown", .bits = 4, .topDown = true},
         {.name = "EightBitPalette", .bits = 8},
         {.name = "EightBitPaletteVersion5TopDown", .bits = 8, .infoSize = 124, .topDown = true},
+        {.name = "EightBitPaletteOfSixteenColours", .bits = 8, .colours = 16},
         {.name = "Sixteen555", .bits = 16},
         {.name = "Sixteen555Version3", .bits = 16, .infoSize = 56, .topDown = true},
         {.name = "Sixteen565BitFieldsTopDown",
@@ -190,10 +201,38 @@ std::vector<BmpLayout> layouts() {
     };
 }
 
+// What stb_image reads; for a palette with fewer colours than its indices, whose missing
+// colours stb_image takes from memory the file never filled, the palette's colours and black.
+Bytes expectedPixels(const BmpLayout& layout, const Bytes& file, int width, int height) {
+    if (layout.colours == 0) {
+        int components = 0;
+        std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+            stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &components, 0),
+            stbi_image_free);
+        if (!pixels) {
+            ADD_FAILURE() << "stb cannot read the file: " << stbi_failure_reason();
+            return {};
+        }
+        return {pixels.get(),
+                pixels.get() + std::size_t(width) * std::size_t(height) * std::size_t(components)};
+    }
+    Bytes pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t index = paletteIndex(x, y, layout.bits);
+            const auto colour = index < std::uint32_t(layout.colours)
+                                    ? paletteColour(index)
+                                    : std::array<std::uint8_t, 3>{};
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        }
+    }
+    return pixels;
+}
+
 class BmpLayouts : public ::testing::TestWithParam<BmpLayout> {};
 
-// Byte for byte the JPEG and PNG files of the whole picture, at sizes that leave partial bytes of
-// palette indices and padded rows.
+// The pixels stb_image reads, and byte for byte the JPEG and PNG files of the whole picture, at
+// sizes that leave partial bytes of palette indices and padded rows.
 TEST_P(BmpLayouts, GiveTheBytesOfTheWholePictureRoad) {
     const platform::EncodeOptions options{.compressionFactor = 0.7};
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{301, 203}}) {
@@ -203,6 +242,7 @@ TEST_P(BmpLayouts, GiveTheBytesOfTheWholePictureRoad) {
         const auto bitmap = platform::decodeImage(file, &error);
         ASSERT_TRUE(bitmap) << error;
         EXPECT_EQ(bitmap->hasAlpha(), GetParam().alpha || GetParam().zeroAlpha);
+        EXPECT_EQ(bitmap->pixels, expectedPixels(GetParam(), file, width, height));
         for (const ImageFormat target : {ImageFormat::JPEG, ImageFormat::PNG}) {
             CountingSource source(file);
             PieceSink sink;
@@ -304,6 +344,9 @@ std::vector<DamagedBmp> damagedFiles() {
         {"PaletteOfNoColours",
          [] { return damaged("FourBitPaletteTopDown", [](Bytes& f) { put(f, 10, 14 + 40 + 2); }); },
          "BMP"},
+        {"PaletteInsideTheHeader",
+         [] { return damaged("FourBitPaletteTopDown", [](Bytes& f) { put(f, 10, 29); }); },
+         "the colour table is missing"},
         {"NegativeWidth",
          [] { return damaged("OneBitPalette", [](Bytes& f) { put(f, 18, std::uint32_t(-37)); }); },
          "no pixels"},
