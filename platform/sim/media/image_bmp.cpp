@@ -65,6 +65,7 @@ std::optional<Bitmap> decodeRows(ImageRows& rows, std::string& error) {
         return std::nullopt;
     }
     std::vector<std::uint8_t*> pointers;
+    pointers.reserve(std::size_t(bitmap->height));
     for (int y = 0; y < bitmap->height; ++y) {
         pointers.push_back(bitmap->row(y));
     }

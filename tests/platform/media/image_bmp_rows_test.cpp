@@ -76,9 +76,10 @@ void storeRow(const BmpLayout& layout, const Bitmap& rgba, int y, std::uint8_t* 
             stored[bit / 8] |=
                 std::uint8_t(paletteIndex(x, y, layout.bits) << (8 - bits - bit % 8));
         } else if (layout.bits == 24) {
-            stored[3 * x] = pixel[2];
-            stored[3 * x + 1] = pixel[1];
-            stored[3 * x + 2] = pixel[0];
+            std::uint8_t* bgr = stored + std::size_t{3} * std::size_t(x);
+            bgr[0] = pixel[2];
+            bgr[1] = pixel[1];
+            bgr[2] = pixel[0];
         } else {
             std::array<std::uint32_t, 4> masks = layout.masks;
             if (layout.compression != kBitFields) {
@@ -130,7 +131,7 @@ Bytes bmpFile(const BmpLayout& layout, const Bitmap& rgba) {
     }
     for (std::uint32_t index = 0; index < paletteSize / 4; ++index) {
         const auto colour = paletteColour(index);
-        const std::size_t at = pixelOffset - paletteSize + 4 * index;
+        const std::size_t at = pixelOffset - paletteSize + std::size_t{4} * index;
         bytes[at] = colour[2];
         bytes[at + 1] = colour[1];
         bytes[at + 2] = colour[0];
