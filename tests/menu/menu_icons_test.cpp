@@ -29,15 +29,15 @@ struct IconCase {
     const char* folder;  // below the container
     const char* file;
     Pops menu;
-    std::vector<std::string> titlePath;
+    const char* title;
 };
 
 const IconCase kCases[] = {
-    {"Templates/OthersMenuItemIcon", "Copy Path.png", Pops::EmptySpace, {"Copy Path"}},
-    {"Templates/FunctionIcon", "Copy Path.png", Pops::Selection, {"Copy Path"}},
-    {"Templates/FunctionIcon", "commonPath.png", Pops::EmptySpace, {"Common Path"}},
-    {"Templates/FunctionIcon", "copyFilesTo.png", Pops::Selection, {"Copy Files To ..."}},
-    {"Templates/CreateNewFile", "xyz.png", Pops::EmptySpace, {"Text"}},
+    {"Templates/OthersMenuItemIcon", "Copy Path.png", Pops::EmptySpace, "Copy Path"},
+    {"Templates/FunctionIcon", "Copy Path.png", Pops::Selection, "Copy Path"},
+    {"Templates/FunctionIcon", "commonPath.png", Pops::EmptySpace, "Common Path"},
+    {"Templates/FunctionIcon", "copyFilesTo.png", Pops::Selection, "Copy Files To ..."},
+    {"Templates/CreateNewFile", "xyz.png", Pops::EmptySpace, "Text"},
 };
 
 platform::Data squarePNG(int side, std::uint8_t shade) {
@@ -72,8 +72,8 @@ class MenuIconsTest : public MenuTest {
         const auto menu = icon.menu == Pops::EmptySpace
                               ? CustomMenu::getMenuWithClickAtTargetedPath("")
                               : CustomMenu::getMenuWithSelectedFiles(selection_);
-        const auto* item = menu->itemAtTitlePath(icon.titlePath);
-        EXPECT_NE(item, nullptr) << icon.titlePath.front();
+        const auto* item = menu->itemWithTitle(icon.title);
+        EXPECT_NE(item, nullptr) << icon.title;
         return item != nullptr ? item->image() : std::nullopt;
     }
 

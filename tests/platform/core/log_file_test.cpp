@@ -218,9 +218,9 @@ namespace {
 TEST_F(LogFileTest, DebugLinesAreMadeOnlyWhereTheyGo) {
     struct Case {
         std::optional<std::string> debugSetting;
-        bool captured;
-        bool made;
-        bool inFile;
+        bool captured = false;
+        bool made = false;
+        bool inFile = false;
     };
     const Case cases[] = {
         {std::nullopt, false, false, false},
