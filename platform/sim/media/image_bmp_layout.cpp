@@ -209,8 +209,10 @@ bool bmpColourTableMissing(const BmpHeader& header) {
 }
 
 bool plausibleBmpData(const BmpHeader& header, std::uint64_t fileSize, std::string& error) {
+    // stb_image also reads a compression field it takes for a negative number as rows stored as
+    // they are.
     bool rawRows = header.compression == kUncompressed || header.compression == kBitFields ||
-                   header.compression == kAlphaBitFields;
+                   header.compression == kAlphaBitFields || std::int32_t(header.compression) < 0;
     if (!rawRows) {
         return true;
     }

@@ -88,6 +88,13 @@ Bytes bmpClaiming(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// A compression field with its top bit set, which stb_image reads as rows stored as they are.
+Bytes bmpWithStrangeCompressionClaiming(std::uint32_t width, std::uint32_t height) {
+    Bytes bytes = bmpClaiming(width, height);
+    putLittleEndian(bytes, 30, 0xAE4D4200, 4);
+    return bytes;
+}
+
 // A TIFF whose first row is written and whose other rows are missing.
 Bytes tiffClaiming(std::uint32_t width, std::uint32_t height) {
     auto path = scratchPath("claiming.tif");
@@ -149,6 +156,8 @@ std::vector<BadInput> badInputs() {
         {"LargeJpegWithLittleData", [] { return jpegClaiming(12000, 12000); }, "truncated"},
         {"LargeGifWithLittleData", [] { return gifClaiming(12000, 12000); }, "GIF"},
         {"LargeBmpWithLittleData", [] { return bmpClaiming(12000, 12000); }, "truncated"},
+        {"LargeBmpWithStrangeCompression",
+         [] { return bmpWithStrangeCompressionClaiming(12000, 12000); }, "truncated"},
         {"LargeTiffWithMissingRows", [] { return tiffClaiming(12000, 12000); }, "TIFF"},
         {"LosslessWebpClaimingTheLargestCanvas", [] { return losslessWebpClaiming(16383, 16383); },
          "16383 x 16383 pixels stored losslessly need more than the 512 MiB of memory"},
