@@ -104,7 +104,11 @@ Status setHidden(const std::string& path, bool hidden);
 // each folder's ".hidden" list is read at its first use and written once, when the outermost
 // batch ends (other programs see the changes from then on; this thread sees them at once). A
 // command that walks many items holds one, so that its cost grows with the items rather than
-// with the items times the length of the list. Writing failures are logged.
+// with the items times the length of the list. Writing failures are logged. Each folder the
+// thread acts in is also opened and placed once, at its first use, and held until the batch
+// ends: the items after the first are checked against that place and acted on through it,
+// without walking to the folder again. A folder the batch removes or moves away is looked for
+// again at its path.
 class ChangeBatch {
   public:
     ChangeBatch();

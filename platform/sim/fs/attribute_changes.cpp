@@ -62,7 +62,7 @@ Status setAttributes(const std::string& path, const AttributeChanges& changes) {
     }
     // The check resolved the item; a link put in its place since is not followed.
     const Follow follow = checked->acting(Follow::Links);
-    const auto item = sim::fs::statItem(checked->path(), follow);
+    const auto item = checked->stat(follow);
     if (!item) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, kVerb);
     }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "platform/path.h"
+#include "platform/sim/fs/change_batch.h"
+#include "platform/sim/fs/held_folders.h"
 #include "platform/sim/value/unique_fd.h"
 
 namespace platform::sim::fs {
@@ -87,6 +89,25 @@ std::optional<std::string> resolveAll(const std::string& absolute, int& error) {
     return result;
 }
 
+// In a change batch, an entry of a folder the batch holds is placed in it without walking to the
+// folder again; a final link to follow still takes the full resolution.
+std::optional<std::string> placedInHeldFolder(const std::string& folder, const std::string& name,
+                                              Follow follow) {
+    const HeldFolder* held = heldFolder(folder);
+    if (held == nullptr) {
+        return std::nullopt;
+    }
+    if (follow == Follow::Links) {
+        struct stat entry {};
+        const bool found =
+            ::fstatat(held->fd->get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+        if (found ? S_ISLNK(entry.st_mode) : errno != ENOENT) {
+            return std::nullopt;
+        }
+    }
+    return path::appendingComponent(held->place, name);
+}
+
 }  // namespace
 
 std::optional<std::string> canonicalPath(const std::string& pathText, Follow follow, int& error) {
@@ -96,7 +117,13 @@ std::optional<std::string> canonicalPath(const std::string& pathText, Follow fol
     }
     const std::string absolute = absolutePath(pathText);
     const std::string name = path::lastComponent(absolute);
-    if (follow == Follow::Links || name == "/" || name == "." || name == "..") {
+    const bool isEntry = name != "/" && name != "." && name != "..";
+    if (isEntry && changeBatchIsOpen()) {
+        if (auto placed = placedInHeldFolder(path::deletingLastComponent(absolute), name, follow)) {
+            return placed;
+        }
+    }
+    if (follow == Follow::Links || !isEntry) {
         return resolveAll(absolute, error);
     }
     auto folder = resolveAll(path::deletingLastComponent(absolute), error);

@@ -1,6 +1,7 @@
 #include "platform/sim/fs/change_batch.h"
 
 #include "platform/fs.h"
+#include "platform/sim/fs/held_folders.h"
 #include "platform/sim/fs/hidden_list_gathered.h"
 #include "platform/sim/fs/sidecar_gathered.h"
 
@@ -29,6 +30,7 @@ ChangeBatch::~ChangeBatch() {
     if (--openBatches == 0) {
         sim::fs::hidden_list::writeGathered();
         sim::fs::sidecar::writeGathered();
+        sim::fs::releaseHeldFolders();
     }
 }
 

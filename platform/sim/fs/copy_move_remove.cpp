@@ -7,6 +7,7 @@
 #include "platform/path.h"
 #include "platform/sim/fs/attribute_store.h"
 #include "platform/sim/fs/canonical.h"
+#include "platform/sim/fs/held_folders.h"
 #include "platform/sim/fs/hidden_list.h"
 #include "platform/sim/fs/identity.h"
 #include "platform/sim/fs/posix.h"
@@ -27,7 +28,7 @@ struct Transfer {
 };
 
 bool entryStandsAt(const CheckedPath& checked) {
-    return sim::fs::statItem(checked.path(), Follow::NotFinalLink).has_value();
+    return checked.stat(Follow::NotFinalLink).has_value();
 }
 
 // A folder cannot go inside itself.
@@ -134,6 +135,10 @@ Status move(const std::string& from, const std::string& to) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, from, verb);
     }
     const int error = sim::fs::renameNoReplace(heldFrom, heldTo);
+    if (error == 0 || error == EXDEV) {
+        // A folder moved away may have been on the way to a folder a batch holds.
+        sim::fs::releaseHeldFolders();
+    }
     if (error == EXDEV) {
         return moveAcrossFileSystems(*transfer, from, to, verb);
     }
@@ -152,10 +157,16 @@ Status remove(const std::string& path) {
     if (!checked) {
         return checked.error();
     }
-    if (!entryStandsAt(*checked)) {
+    const auto entry = checked->stat(Follow::NotFinalLink);
+    if (!entry) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, verb);
     }
-    return removeEntry(*checked, path, verb);
+    auto removed = removeEntry(*checked, path, verb);
+    if (S_ISDIR(entry->mode)) {
+        // A folder a batch holds may have been this one or inside it.
+        sim::fs::releaseHeldFolders();
+    }
+    return removed;
 }
 
 }  // namespace platform::fs

@@ -19,6 +19,7 @@
 
 #include "platform/log.h"
 #include "platform/sim/fs/change_batch.h"
+#include "platform/sim/fs/held_folders.h"
 #include "platform/sim/fs/posix.h"
 #include "platform/sim/value/unique_fd.h"
 
@@ -43,8 +44,15 @@ class GatheredFolders {
         if (!changeBatchIsOpen()) {
             return nullptr;
         }
-        // A folder already gathered is found without opening it again; a new one is identified
-        // by what was opened, whatever has come to stand at the path since the lookup.
+        // A folder the batch holds is known without looking at it; another already gathered is
+        // found without opening it again; a new one is identified by what was opened, whatever
+        // has come to stand at the path since the lookup.
+        if (const HeldFolder* held = heldFolderNamedBy(folder)) {
+            if (const auto found = byFolder_.find({held->device, held->inode});
+                found != byFolder_.end()) {
+                return found->second;
+            }
+        }
         struct stat status {};
         if (::stat(folder.c_str(), &status) == 0) {
             if (const auto found = byFolder_.find({status.st_dev, status.st_ino});

@@ -46,7 +46,7 @@ Status setHidden(const std::string& path, bool hidden) {
     }
     // The flag is the entry's own: a link is hidden, never the item it leads to.
     const std::string& entry = checked->path();
-    if (!sim::fs::statItem(entry, Follow::NotFinalLink)) {
+    if (!checked->stat(Follow::NotFinalLink)) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, verb);
     }
     const std::string absolute = sim::fs::absolutePath(entry);

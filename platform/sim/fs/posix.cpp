@@ -47,9 +47,13 @@ int writeAll(int fd, const void* data, std::size_t size) {
 }
 
 int statItem(const std::string& path, Follow follow, ItemStat& out) {
+    return statItem(AT_FDCWD, path, follow, out);
+}
+
+int statItem(int folderFd, const std::string& name, Follow follow, ItemStat& out) {
     struct statx raw {};
     const int flags = follow == Follow::Links ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0) {
+    if (::statx(folderFd, name.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0) {
         return errno;
     }
     out.mode = raw.stx_mode;

@@ -34,6 +34,8 @@ enum class Follow { Links, NotFinalLink };
 
 // 0 and out filled, or the errno value.
 int statItem(const std::string& path, Follow follow, ItemStat& out);
+// The same for an entry of a folder held open (AT_FDCWD: name is a path).
+int statItem(int folderFd, const std::string& name, Follow follow, ItemStat& out);
 std::optional<ItemStat> statItem(const std::string& path, Follow follow);
 
 // A path that the system calls can take: not empty and without NUL bytes.

@@ -9,6 +9,7 @@
 
 #include "platform/fs.h"
 #include "platform/path.h"
+#include "platform/sim/fs/held_folders.h"
 #include "platform/sim/fs/own_attributes.h"
 #include "platform/sim/fs/posix.h"
 #include "platform/sim/fs/sandbox_check.h"
@@ -36,10 +37,26 @@ Date dateFromNanoseconds(std::int64_t ns) {
     return Date{static_cast<double>(ns) / 1e9};
 }
 
+// The entry at path; in a change batch, through the folder the batch holds for it.
+std::optional<sim::fs::ItemStat> statEntry(const std::string& path, Follow follow) {
+    if (!sim::fs::isUsablePath(path)) {
+        return std::nullopt;
+    }
+    sim::fs::ItemStat stat;
+    const auto held = sim::fs::heldEntry(path);
+    const int error = held ? sim::fs::statItem(held->folderFd, held->name, follow, stat)
+                           : sim::fs::statItem(path, follow, stat);
+    return error == 0 ? std::optional(stat) : std::nullopt;
+}
+
 // The permission bits say yes, and so does the sandbox.
 bool mayAccess(const std::string& path, int mode, Access access) {
-    if (!sim::fs::isUsablePath(path) ||
-        ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) != 0) {
+    if (!sim::fs::isUsablePath(path)) {
+        return false;
+    }
+    const auto held = sim::fs::heldEntry(path);
+    if (::faccessat(held ? held->folderFd : AT_FDCWD, held ? held->name.c_str() : path.c_str(),
+                    mode, AT_EACCESS) != 0) {
         return false;
     }
     return !sim::fs::sandboxRefusal(path, access, Follow::Links, "opened");
@@ -48,20 +65,20 @@ bool mayAccess(const std::string& path, int mode, Access access) {
 }  // namespace
 
 bool exists(const std::string& path) {
-    return sim::fs::statItem(path, Follow::Links).has_value();
+    return statEntry(path, Follow::Links).has_value();
 }
 
 bool entryExists(const std::string& path) {
-    return sim::fs::statItem(path, Follow::NotFinalLink).has_value();
+    return statEntry(path, Follow::NotFinalLink).has_value();
 }
 
 bool isDirectory(const std::string& path) {
-    const auto stat = sim::fs::statItem(path, Follow::Links);
+    const auto stat = statEntry(path, Follow::Links);
     return stat && S_ISDIR(stat->mode);
 }
 
 std::optional<ItemType> itemType(const std::string& path) {
-    const auto stat = sim::fs::statItem(path, Follow::NotFinalLink);
+    const auto stat = statEntry(path, Follow::NotFinalLink);
     if (!stat) {
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/fs.h"
 #include "platform/sim/fs/attribute_store.h"
+#include "platform/sim/fs/held_folders.h"
 #include "platform/sim/fs/hidden_list.h"
 #include "platform/sim/fs/identity.h"
 #include "platform/sim/fs/posix.h"
@@ -56,6 +57,7 @@ Status replace(const std::string& from, const std::string& to) {
     if (const int error = exchangeEntries(heldFrom, heldTo)) {
         return errorFromErrno(error, to, verb);
     }
+    sim::fs::releaseHeldFolders();
     // The new item stands at to: its attributes and hidden flag come along, the old item's
     // listing goes with it.
     sim::fs::attributes::followMove(heldFrom, heldTo);

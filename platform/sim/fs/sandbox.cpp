@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/session.h"
 #include "platform/sim/fs/canonical.h"
 #include "platform/sim/fs/document_scope.h"
+#include "platform/sim/fs/held_folders.h"
 #include "platform/sim/fs/sandbox_check.h"
 #include "platform/sim/fs/sandbox_locations.h"
 #include "platform/value.h"
@@ -115,27 +117,32 @@ void logDenial(const Confinement& confinement, const std::string& realPath,
 
 // The folder an entry lies in, held open, with the place it really is and the entry's name.
 struct EntryFolder {
-    sim::UniqueFd folder;
+    std::shared_ptr<const sim::UniqueFd> folder;
     std::string place;
     std::string name;
 };
 
 // For an operation on the entry itself: its folder opened and named by the kernel in one walk,
-// which is what resolving the folder and then opening it would give. nullopt where that needs
-// the full resolution: a name that is no entry ("/", ".", ".."), a folder on the way missing,
-// or one the kernel names by no path of this process's root or marks as removed.
+// which is what resolving the folder and then opening it would give; in a change batch, the
+// folder the batch holds. nullopt where that needs the full resolution: a name that is no entry
+// ("/", ".", ".."), a folder on the way missing, or one the kernel names by no path of this
+// process's root or marks as removed.
 std::optional<EntryFolder> openEntryFolder(const std::string& path) {
     const std::string absolute = sim::fs::absolutePath(path);
     std::string name = path::lastComponent(absolute);
     if (name == "/" || name == "." || name == "..") {
         return std::nullopt;
     }
-    sim::UniqueFd folder(
-        ::open(path::deletingLastComponent(absolute).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) {
+    const std::string folderPath = path::deletingLastComponent(absolute);
+    if (const sim::fs::HeldFolder* held = sim::fs::heldFolder(folderPath)) {
+        return EntryFolder{held->fd, held->place, std::move(name)};
+    }
+    auto folder = std::make_shared<const sim::UniqueFd>(
+        ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!*folder) {
         return std::nullopt;
     }
-    auto place = sim::fs::whereDescriptorLeads(folder.get());
+    auto place = sim::fs::whereDescriptorLeads(folder->get());
     if (!place || !path::isAbsolute(*place) || place->ends_with(" (deleted)")) {
         return std::nullopt;
     }
@@ -348,9 +355,15 @@ std::optional<platform::fs::Error> refusal(const std::string& path, Access acces
     return sandboxRefusal(path, access, follow, verb);
 }
 
-CheckedPath::CheckedPath(UniqueFd folder, const std::string& name)
-    : folder_(std::move(folder)),
-      path_("/proc/self/fd/" + std::to_string(folder_.get()) + "/" + name) {}
+CheckedPath::CheckedPath(std::shared_ptr<const UniqueFd> folder, const std::string& name)
+    : folder_(std::move(folder)), name_(name), path_(pathThroughFolder(folder_->get(), name)) {}
+
+std::optional<ItemStat> CheckedPath::stat(Follow follow) const {
+    ItemStat result;
+    const int error =
+        folder_ ? statItem(folder_->get(), name_, follow, result) : statItem(path_, follow, result);
+    return error == 0 ? std::optional(result) : std::nullopt;
+}
 
 std::string CheckedPath::shown(const std::string& actedOn, const std::string& given) const {
     if (actedOn == path_) {
@@ -389,6 +402,16 @@ platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access ac
     }
     const bool root = *realPath == "/";
     const std::string name = root ? "." : path::lastComponent(*realPath);
+    if (const sim::fs::HeldFolder* held =
+            root ? nullptr : sim::fs::heldFolder(path::deletingLastComponent(*realPath))) {
+        const std::string checked = path::appendingComponent(held->place, name);
+        if (!allowed(*confinement, checked, access)) {
+            logDenial(*confinement, checked, access);
+            return platform::fs::makeError(platform::fs::ErrorCode::NotPermitted, EPERM, path,
+                                           verb);
+        }
+        return CheckedPath(held->fd, name);
+    }
     UniqueFd folder(::open(root ? "/" : path::deletingLastComponent(*realPath).c_str(),
                            O_PATH | O_DIRECTORY | O_CLOEXEC));
     const int openError = errno;
@@ -404,7 +427,7 @@ platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access ac
     if (!heldFolder) {
         return platform::fs::errorFromErrno(folder ? ENOENT : openError, path, verb);
     }
-    return CheckedPath(std::move(folder), name);
+    return CheckedPath(std::make_shared<const UniqueFd>(std::move(folder)), name);
 }
 
 }  // namespace sim::fs

@@ -2,6 +2,7 @@
 
 // The check every file operation makes before it touches the disk.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,9 +34,11 @@ std::optional<platform::fs::Error> refusal(const std::string& path, Access acces
 class CheckedPath {
   public:
     explicit CheckedPath(std::string path) : path_(std::move(path)) {}
-    CheckedPath(UniqueFd folder, const std::string& name);
+    CheckedPath(std::shared_ptr<const UniqueFd> folder, const std::string& name);
 
     const std::string& path() const { return path_; }
+    // The entry at path(), looked at through the held folder where there is one.
+    std::optional<ItemStat> stat(Follow follow) const;
     // Flags to add when opening path(): O_NOFOLLOW where the check resolved the entry.
     int openFlags() const { return folder_ ? O_NOFOLLOW : 0; }
     // How the operation treats a final symbolic link at path(): where the check resolved the
@@ -47,7 +50,8 @@ class CheckedPath {
     std::string shown(const std::string& actedOn, const std::string& given) const;
 
   private:
-    UniqueFd folder_;
+    std::shared_ptr<const UniqueFd> folder_;
+    std::string name_;  // in the held folder
     std::string path_;
 };
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -205,9 +206,18 @@ std::string operationOf(const std::string& path, const std::string& outside) {
     return relative.empty() ? "the folder itself" : relative.substr(0, end);
 }
 
-TEST_F(SwappedFolderTest, NothingOutsideTheGrantChangesOrIsCopiedIn) {
+// A change batch holds the folders it acts in from their first use: with one open, every
+// operation acts in what the batch held, which the exchange cannot make a place never granted.
+class SwappedFolderBatchTest : public SwappedFolderTest,
+                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedFolderBatchTest, NothingOutsideTheGrantChangesOrIsCopiedIn) {
     const auto before = snapshot(outside_);
     startSwapping();
+    std::optional<fs::ChangeBatch> batch;
+    if (GetParam()) {
+        batch.emplace();
+    }
     for (int i = 0; i < kItems; ++i) {
         for (const auto& operation : kOperations) {
             operation.act(paths_, operation.name + std::to_string(i));
@@ -217,6 +227,7 @@ TEST_F(SwappedFolderTest, NothingOutsideTheGrantChangesOrIsCopiedIn) {
     const auto copied = copiedFromOutside(paths_.out);
     // Last, the whole scope goes, walked while the folder in it keeps being exchanged.
     (void)fs::remove(paths_.granted);
+    batch.reset();
     stopSwapping();
 
     EXPECT_GT(swaps_, 1000) << "the folder was hardly exchanged; the run proves little";
@@ -237,6 +248,11 @@ TEST_F(SwappedFolderTest, NothingOutsideTheGrantChangesOrIsCopiedIn) {
     EXPECT_TRUE(copied.empty()) << copied.size() << " files copied in from outside the grant, "
                                 << (copied.empty() ? "" : copied.front()) << " among them";
 }
+
+INSTANTIATE_TEST_SUITE_P(OneByOneAndInABatch, SwappedFolderBatchTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& tested) {
+                             return tested.param ? "InABatch" : "OneByOne";
+                         });
 
 }  // namespace
 }  // namespace menuvia::testing

@@ -1,0 +1,154 @@
+// A change batch opens and places each folder it acts in once and holds it to the end. What the
+// batch is asked meanwhile is answered as it would be outside one, and a folder that the batch
+// itself removes or moves away is looked for again at its path.
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/sandbox.h"
+#include "tests/platform/fs/fs_test_support.h"
+
+namespace menuvia::testing {
+namespace {
+
+namespace fs = platform::fs;
+namespace sfs = std::filesystem;
+
+class HeldFoldersTest : public FsTest {
+  protected:
+    void SetUp() override {
+        FsTest::SetUp();
+        granted_ = makeFolder("Granted");
+        platform::enterSandbox({"cn.orvane.MenuviaPro", {}});
+        ASSERT_TRUE(platform::startAccessing(granted_));
+    }
+
+    std::string in(const std::string& name) const { return granted_ + "/" + name; }
+
+    std::vector<std::string> listed(const std::string& folder) const {
+        std::vector<std::string> names;
+        const sfs::path list = sfs::path(folder) / ".hidden";
+        if (!sfs::exists(list)) {
+            return names;
+        }
+        const std::string text = readFile(list);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const auto end = text.find('\n', start);
+            names.push_back(text.substr(start, end - start));
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+        return names;
+    }
+
+    std::string granted_;
+};
+
+// Every answer a query gives about an entry.
+std::string answersAbout(const std::string& path) {
+    const auto type = fs::itemType(path);
+    return std::to_string(fs::exists(path)) + std::to_string(fs::entryExists(path)) +
+           std::to_string(fs::isDirectory(path)) + std::to_string(fs::isReadable(path)) +
+           std::to_string(fs::isWritable(path)) + std::to_string(fs::isExecutable(path)) +
+           (type ? std::to_string(static_cast<int>(*type)) : "none");
+}
+
+TEST_F(HeldFoldersTest, QueriesInABatchAnswerAsOutsideOne) {
+    makeFile("Granted/file");
+    makeFile("Granted/read-only");
+    sfs::permissions(in("read-only"), sfs::perms(0444));
+    makeFolder("Granted/folder");
+    makeFile("Elsewhere/outside");
+    sfs::create_symlink("file", in("link"));
+    sfs::create_symlink("nowhere", in("dangling"));
+    sfs::create_symlink(home("Elsewhere/outside"), in("link-out"));
+    sfs::create_directory_symlink(home("Elsewhere"), in("folder-link"));
+    const std::vector<std::string> paths = {
+        in("file"),        in("read-only"),
+        in("folder"),      in("link"),
+        in("dangling"),    in("link-out"),
+        in("folder-link"), in("missing"),
+        in("file/"),       in("folder/"),
+        in("link/"),       in("folder-link/outside"),
+        in("."),           in(".."),
+        in("folder/.."),   home("Elsewhere/outside"),
+        "Granted/file",    in("missing/deeper"),
+    };
+    ASSERT_EQ(::chdir(home().c_str()), 0);
+    std::vector<std::string> outside;
+    for (const auto& path : paths) {
+        outside.push_back(answersAbout(path));
+    }
+    const fs::ChangeBatch batch;
+    // The folders the queries look in are held by the batch from here on.
+    ASSERT_OK(fs::setHidden(in("file"), false));
+    ASSERT_OK(fs::setHidden(in("folder/.."), false));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(answersAbout(paths[i]), outside[i]) << paths[i];
+    }
+}
+
+TEST_F(HeldFoldersTest, AFolderRemovedAndMadeAgainInABatchIsActedOnAnew) {
+    const std::string folder = makeFolder("Granted/Sub");
+    makeFile("Granted/Sub/first");
+    {
+        const fs::ChangeBatch batch;
+        ASSERT_OK(fs::setHidden(folder + "/first", true));
+        ASSERT_OK(fs::remove(folder));
+        ASSERT_OK(fs::createDirectory(folder));
+        makeFile("Granted/Sub/second");
+        EXPECT_OK(fs::setHidden(folder + "/second", true));
+    }
+    EXPECT_EQ(listed(folder), std::vector<std::string>{"second"});
+}
+
+TEST_F(HeldFoldersTest, AFolderMovedAwayInABatchIsLookedForAgainAtItsPath) {
+    const std::string folder = makeFolder("Granted/Sub");
+    makeFile("Granted/Sub/first");
+    {
+        const fs::ChangeBatch batch;
+        ASSERT_OK(fs::setHidden(folder + "/first", true));
+        ASSERT_OK(fs::move(folder, in("Moved")));
+        ASSERT_OK(fs::createDirectory(folder));
+        makeFile("Granted/Sub/second");
+        EXPECT_OK(fs::setHidden(folder + "/second", true));
+    }
+    EXPECT_EQ(listed(folder), std::vector<std::string>{"second"});
+    EXPECT_EQ(listed(in("Moved")), std::vector<std::string>{"first"});
+}
+
+// The batch acts in what it held: a folder swapped for a link to a place never granted after
+// its first use sends nothing there.
+TEST_F(HeldFoldersTest, AFolderSwappedForALinkAfterItsFirstUseSendsNothingElsewhere) {
+    const std::string folder = makeFolder("Granted/Sub");
+    const std::string elsewhere = makeFolder("Elsewhere");
+    for (const auto* name : {"first", "second"}) {
+        makeFile(std::string("Granted/Sub/") + name);
+        makeFile(std::string("Elsewhere/") + name);
+    }
+    sfs::create_directory_symlink(elsewhere, in("link"));
+    const auto permissionsBefore = sfs::status(sfs::path(elsewhere) / "first").permissions();
+    {
+        const fs::ChangeBatch batch;
+        ASSERT_OK(fs::setHidden(folder + "/first", true));
+        ASSERT_EQ(
+            ::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, in("link").c_str(), RENAME_EXCHANGE),
+            0);
+        (void)fs::setHidden(folder + "/second", true);
+        (void)fs::remove(folder + "/second");
+        (void)fs::setPermissions(folder + "/first", 0600);
+    }
+    EXPECT_FALSE(sfs::exists(sfs::path(elsewhere) / ".hidden"));
+    EXPECT_TRUE(sfs::exists(sfs::path(elsewhere) / "second"));
+    EXPECT_EQ(sfs::status(sfs::path(elsewhere) / "first").permissions(), permissionsBefore);
+}
+
+}  // namespace
+}  // namespace menuvia::testing
