@@ -25,6 +25,13 @@
 namespace platform {
 namespace {
 
+// What the checks of one moment need: the places open for writing and for reading.
+struct Confinement {
+    std::string bundleIdentifier;
+    std::vector<std::string> writable;
+    std::vector<std::string> readable;
+};
+
 struct SandboxState {
     std::mutex mutex;
     std::optional<SandboxProfile> profile;
@@ -33,9 +40,12 @@ struct SandboxState {
     std::vector<std::string> readOnlyLocations;
     std::multiset<std::string> scopes;
     std::vector<std::string> readable;
+    // Made from the above at the first check after each change; nullptr until then.
+    std::shared_ptr<const Confinement> confinement;
 
     void reset() {
         std::lock_guard lock(mutex);
+        confinement.reset();
         profile.reset();
         writableLocations.clear();
         readOnlyLocations.clear();
@@ -80,24 +90,23 @@ std::vector<std::string> distinctScopes(const std::multiset<std::string>& scopes
     return distinct;
 }
 
-// What the checks need, copied out so that no lock is held while they look at the disk.
-struct Confinement {
-    std::string bundleIdentifier;
-    std::vector<std::string> writable;
-    std::vector<std::string> readable;
-};
-
-std::optional<Confinement> currentConfinement() {
+// What the checks need, shared out so that no lock is held while they look at the disk. Made
+// again only after the sandbox changed, not for every check.
+std::shared_ptr<const Confinement> currentConfinement() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (!s.profile) {
-        return std::nullopt;
+        return nullptr;
     }
-    Confinement confinement{s.profile->bundleIdentifier, s.writableLocations, s.readOnlyLocations};
-    const auto scopes = distinctScopes(s.scopes);
-    confinement.writable.insert(confinement.writable.end(), scopes.begin(), scopes.end());
-    confinement.readable.insert(confinement.readable.end(), s.readable.begin(), s.readable.end());
-    return confinement;
+    if (!s.confinement) {
+        auto made = std::make_shared<Confinement>(
+            Confinement{s.profile->bundleIdentifier, s.writableLocations, s.readOnlyLocations});
+        const auto scopes = distinctScopes(s.scopes);
+        made->writable.insert(made->writable.end(), scopes.begin(), scopes.end());
+        made->readable.insert(made->readable.end(), s.readable.begin(), s.readable.end());
+        s.confinement = std::move(made);
+    }
+    return s.confinement;
 }
 
 bool allowed(const Confinement& confinement, const std::string& realPath, sim::fs::Access access) {
@@ -166,6 +175,7 @@ void enterSandbox(const SandboxProfile& profile) {
     {
         std::lock_guard lock(s.mutex);
         s.profile = profile;
+        s.confinement.reset();
         s.writableLocations = std::move(writable);
         s.readOnlyLocations = std::move(readOnly);
     }
@@ -235,6 +245,7 @@ void enterInheritedSandbox() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.profile = std::move(profile);
+    s.confinement.reset();
     s.writableLocations = std::move(writable);
     s.readOnlyLocations = std::move(readOnly);
 }
@@ -262,6 +273,7 @@ bool startAccessing(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.scopes.insert(std::move(*resolved));
+    s.confinement.reset();
     return true;
 }
 
@@ -289,6 +301,7 @@ int startAccessingRegularFile(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.scopes.insert(*place);
+    s.confinement.reset();
     return 0;
 }
 
@@ -303,6 +316,7 @@ void stopAccessing(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (auto it = s.scopes.find(*resolved); it != s.scopes.end()) {
         s.scopes.erase(it);
+        s.confinement.reset();
     }
 }
 
@@ -314,6 +328,7 @@ void allowReading(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.readable.push_back(std::move(*resolved));
+    s.confinement.reset();
 }
 
 bool sandboxAllowsReading(const std::string& path) {
@@ -380,7 +395,7 @@ platform::fs::Result<CheckedPath> checkedPath(const std::string& path, Access ac
     if (!isUsablePath(path)) {
         return unusablePathError(path, verb);
     }
-    const auto confinement = exemptions > 0 ? std::nullopt : currentConfinement();
+    const auto confinement = exemptions > 0 ? nullptr : currentConfinement();
     if (!confinement) {
         return CheckedPath(path);
     }
