@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/fs.h"
 #include "platform/sim/fs/own_attributes.h"
@@ -31,10 +34,29 @@ int setModificationDate(const std::string& path, Follow follow, Date date) {
     return ::utimensat(AT_FDCWD, path.c_str(), times, atFlags(follow)) == 0 ? 0 : errno;
 }
 
+// fchmodat2 has the same number on every architecture (the table is shared since Linux 5.1).
+constexpr long kFchmodat2 = 452;
+
+// The C library changes the mode of an entry it must not follow with three calls more than
+// the kernel's own fchmodat2 (Linux 6.6) needs; where that is missing or refused, the C
+// library's way answers.
+int changeMode(const std::string& path, std::uint32_t mode, Follow follow) {
+    if (follow == Follow::NotFinalLink) {
+        if (::syscall(kFchmodat2, AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) {
+            return 0;
+        }
+        if (errno != ENOSYS && errno != EPERM) {
+            return errno;
+        }
+    }
+    return ::fchmodat(AT_FDCWD, path.c_str(), mode, atFlags(follow)) == 0 ? 0 : errno;
+}
+
 int applyChanges(const std::string& path, Follow follow, const AttributeChanges& changes) {
-    if (changes.permissions &&
-        ::fchmodat(AT_FDCWD, path.c_str(), *changes.permissions & 07777, atFlags(follow)) != 0) {
-        return errno;
+    if (changes.permissions) {
+        if (const int error = changeMode(path, *changes.permissions & 07777, follow)) {
+            return error;
+        }
     }
     if (changes.creationDate) {
         if (const int error = sim::fs::recordCreationDate(path, *changes.creationDate, follow)) {
