@@ -118,6 +118,8 @@ void AppDelegate::writableAllFilesInPath(const ActionDictionary& action) {
     if (!paths) {
         return;
     }
+    // The items' folders are held once for the whole walk.
+    const platform::fs::ChangeBatch batch;
     ItemFolderAccess folders(*sharedGrantKeeper);
     for (const auto& path : *paths) {
         if (platform::fs::isWritable(path)) {
