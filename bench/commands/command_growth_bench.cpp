@@ -8,8 +8,9 @@
 //
 // Prints each run's time on the clock and the program's CPU time (less disturbed by other work
 // on the machine), the time per item beyond the smallest size's run (which is mostly the
-// program's start), and how that time per item grows from the middle size to the largest: about
-// 1 for a command whose cost grows linearly with its items. With --runs, each figure is the
+// program's start), the fixed cost and the cost per item of the line fitted through all runs,
+// and how the time per item grows from the middle size to the largest: about 1 for a command
+// whose cost grows linearly with its items. With --runs, each figure is the
 // median of N runs. Run by root, the write-permission command runs as an ordinary user (the CI
 // script's, else nobody): root may write every item, so the command would find nothing to do.
 //
@@ -279,6 +280,51 @@ std::optional<RunTime> medianRun(const Family& family, const fsys::path& root, s
     return done[done.size() / 2];
 }
 
+// The least-squares line through the runs: what a run costs however few its items (mostly the
+// program's start) and what each item adds.
+struct Line {
+    double fixed = 0;
+    double slope = 0;
+};
+
+std::optional<Line> fitLine(const std::vector<std::size_t>& sizes,
+                            const std::vector<std::optional<RunTime>>& times,
+                            double RunTime::*figure) {
+    double n = 0;
+    double sumX = 0;
+    double sumY = 0;
+    double sumXX = 0;
+    double sumXY = 0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (!times[i]) {
+            continue;
+        }
+        const double x = double(sizes[i]);
+        const double y = (*times[i]).*figure;
+        n += 1;
+        sumX += x;
+        sumY += y;
+        sumXX += x * x;
+        sumXY += x * y;
+    }
+    const double spread = n * sumXX - sumX * sumX;
+    if (n < 2 || spread <= 0) {
+        return std::nullopt;
+    }
+    const double slope = (n * sumXY - sumX * sumY) / spread;
+    return Line{(sumY - slope * sumX) / n, slope};
+}
+
+void printFit(const std::vector<std::size_t>& sizes,
+              const std::vector<std::optional<RunTime>>& times) {
+    const auto clock = fitLine(sizes, times, &RunTime::seconds);
+    const auto cpu = fitLine(sizes, times, &RunTime::cpu);
+    if (clock && cpu) {
+        fmt::print("  fixed cost {:.3f} s (cpu {:.3f} s), per item {:.2f} µs (cpu {:.2f} µs)\n",
+                   clock->fixed, cpu->fixed, clock->slope * 1e6, cpu->slope * 1e6);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,6 +386,7 @@ int main(int argc, char** argv) {
                        (time->cpu - times.front()->cpu) / items * 1e6);
             std::fflush(stdout);
         }
+        printFit(sizes, times);
         if (times.size() >= 3 && times[0] && times[1] && times.back()) {
             const auto perItem = [&](std::size_t at, double RunTime::*figure) {
                 return ((*times[at]).*figure - (*times[0]).*figure) / double(sizes[at] - sizes[0]);
