@@ -9,9 +9,21 @@
 # missing from FUNCTIONS fails to link ("undefined reference"): add it to the list.
 #
 # The entries are x86-64 assembly: they keep every register that can hold an argument (also
-# for variadic calls), so any C function signature goes through unchanged.
+# for variadic calls), so any C function signature goes through unchanged. On other processors
+# <target> links the library itself, as an ordinary link would.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(MENUVIA_LAZY_LINKING ON)
+else()
+  set(MENUVIA_LAZY_LINKING OFF)
+endif()
+
 function(menuvia_lazy_library)
   cmake_parse_arguments(ARG "" "TARGET;SONAME;INCLUDES" "FUNCTIONS" ${ARGN})
+  if(NOT MENUVIA_LAZY_LINKING)
+    add_library(${ARG_TARGET} INTERFACE)
+    target_link_libraries(${ARG_TARGET} INTERFACE ${ARG_INCLUDES})
+    return()
+  endif()
   list(LENGTH ARG_FUNCTIONS count)
   set(names "")
   set(table "")

@@ -84,6 +84,9 @@ bool roundTrips(platform::ImageFormat format) {
 
 // Run in a freshly executed process, as a program starts.
 TEST(LazyLinkTest, EachLibraryIsLoadedWithItsFirstCallAndTakesItsArgumentsIntact) {
+#ifndef MENUVIA_LAZY_LINKING
+    GTEST_SKIP() << "the libraries are linked as usual on this processor";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startThenUseEachLibrary(), ::testing::ExitedWithCode(0), "");
 }
