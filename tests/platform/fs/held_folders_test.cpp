@@ -81,18 +81,24 @@ TEST_F(HeldFoldersTest, QueriesInABatchAnswerAsOutsideOne) {
         in("folder/.."),   home("Elsewhere/outside"),
         "Granted/file",    in("missing/deeper"),
     };
-    ASSERT_EQ(::chdir(home().c_str()), 0);
+    // The relative path is taken from the home folder, and the test's own folder given back.
+    const sfs::path previous = sfs::current_path();
+    sfs::current_path(home());
     std::vector<std::string> outside;
+    outside.reserve(paths.size());
     for (const auto& path : paths) {
         outside.push_back(answersAbout(path));
     }
-    const fs::ChangeBatch batch;
-    // The folders the queries look in are held by the batch from here on.
-    ASSERT_OK(fs::setHidden(in("file"), false));
-    ASSERT_OK(fs::setHidden(in("folder/.."), false));
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(answersAbout(paths[i]), outside[i]) << paths[i];
+    {
+        const fs::ChangeBatch batch;
+        // The folders the queries look in are held by the batch from here on.
+        EXPECT_OK(fs::setHidden(in("file"), false));
+        EXPECT_OK(fs::setHidden(in("folder/.."), false));
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(answersAbout(paths[i]), outside[i]) << paths[i];
+        }
     }
+    sfs::current_path(previous);
 }
 
 TEST_F(HeldFoldersTest, AFolderRemovedAndMadeAgainInABatchIsActedOnAnew) {
