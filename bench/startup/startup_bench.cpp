@@ -12,13 +12,19 @@
 // takes them as the program does. What they leave of the whole is the application's objects,
 // the settings window and the first turns of the run loop.
 //
-//   bench_startup [--runs N] [--records N [--all-lists] [--wrong-typed]]
+//   bench_startup [--runs N] [--bundle DIR] [--records N [--all-lists] [--wrong-typed]]
 //
 // Runs 20 starts unless told, after one start that is not counted. With --records, both stores
 // hold the common-path list (with --all-lists every rule list) at N records before the first
 // start; with --wrong-typed, every third record is of the wrong
 // kind or has fields of the wrong types, as a damaged or foreign store would. Goal: 100 000
 // records to ready within 1 s, wrong-typed ones no slower.
+//
+// Each start also gives the processor time of all the program's threads up to ready, which
+// other work on the machine changes less than the wall time.
+//
+// --bundle starts the program of another copy of the bundle (a build to compare with); the
+// steps are always those of this build.
 //
 // The services program is launched on a global queue and not waited for.
 
@@ -85,7 +91,6 @@ std::optional<fsys::path> makeSession() {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-    ::setenv("MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR, 1);
     ::setenv("MENUVIA_AUDIO", "null", 1);
     return root;
 }
@@ -191,7 +196,28 @@ double loaderTicks(const std::string& output, pid_t process) {
 struct Start {
     double seconds = -1;      // exec to ready, negative when it never said so
     double loaderTicks = -1;  // negative when the loader did not tell
+    double cpuSeconds = -1;   // processor time of all its threads to ready; negative if unknown
 };
+
+// The processor time a process's threads have run so far, from the scheduler's own count in
+// nanoseconds (finer than the clock ticks of its status line); negative when it cannot be read.
+double processorSeconds(pid_t process) {
+    const fsys::path tasks = fsys::path("/proc") / std::to_string(process) / "task";
+    std::error_code error;
+    double total = 0;
+    bool any = false;
+    for (const auto& task : fsys::directory_iterator(tasks, error)) {
+        if (FILE* file = std::fopen((task.path() / "schedstat").c_str(), "r")) {
+            unsigned long long runNanoseconds = 0;
+            if (std::fscanf(file, "%llu", &runNanoseconds) == 1) {
+                total += static_cast<double>(runNanoseconds) * 1e-9;
+                any = true;
+            }
+            std::fclose(file);
+        }
+    }
+    return any ? total : -1;
+}
 
 // Starts the program, reads its output until it is ready, ends it.
 Start timeToReady(const std::vector<std::string>& arguments) {
@@ -223,6 +249,7 @@ Start timeToReady(const std::vector<std::string>& arguments) {
         seen.append(buffer, std::size_t(got));
         if (seen.find(kReadyLine) != std::string::npos) {
             start.seconds = secondsSince(began);
+            start.cpuSeconds = processorSeconds(child);
             break;
         }
     }
@@ -275,7 +302,8 @@ std::map<std::string, double> stagesOfOneRun(const std::string& self) {
     return stages;
 }
 
-int measure(int runs, const Stores& stores) {
+int measure(int runs, const Stores& stores, const std::string& bundle) {
+    ::setenv("MENUVIA_MAIN_BUNDLE", bundle.c_str(), 1);
     const auto root = makeSession();
     if (!root) {
         fmt::print(stderr, "could not make a session folder\n");
@@ -289,10 +317,11 @@ int measure(int runs, const Stores& stores) {
                    stores.wrongTyped ? ", every third of the wrong kind or types" : "");
     }
     const std::string self = fsys::read_symlink("/proc/self/exe").string();
-    const std::vector<std::string> program{MENUVIA_APP_PROGRAM};
+    const std::vector<std::string> program{bundle + "/Contents/MacOS/MenuviaPro"};
     const double ticks = ticksPerSecond();
     std::vector<double> whole;
     std::vector<double> loader;
+    std::vector<double> processor;
     std::map<std::string, std::vector<double>> stages;
     for (int run = 0; run <= runs; ++run) {
         const Start start = timeToReady(program);
@@ -305,6 +334,9 @@ int measure(int runs, const Stores& stores) {
             continue;  // the first start does the first-launch work and warms the caches
         }
         whole.push_back(start.seconds);
+        if (start.cpuSeconds >= 0) {
+            processor.push_back(start.cpuSeconds);
+        }
         if (start.loaderTicks >= 0 && ticks > 0) {
             loader.push_back(start.loaderTicks / ticks);
         }
@@ -317,6 +349,12 @@ int measure(int runs, const Stores& stores) {
         "max {:.1f})\n",
         median(whole) * 1e3, runs, *std::min_element(whole.begin(), whole.end()) * 1e3,
         *std::max_element(whole.begin(), whole.end()) * 1e3);
+    if (!processor.empty()) {
+        fmt::print("processor time to ready: median {:.1f} ms (min {:.1f}, max {:.1f})\n",
+                   median(processor) * 1e3,
+                   *std::min_element(processor.begin(), processor.end()) * 1e3,
+                   *std::max_element(processor.begin(), processor.end()) * 1e3);
+    }
     double accounted = 0;
     if (loader.empty()) {
         fmt::print("  {:<16}    n/a     (the loader gave no statistics)\n", "loader");
@@ -345,6 +383,7 @@ int main(int argc, char** argv) {
     }
     int runs = 20;
     Stores stores;
+    std::string bundle = MENUVIA_BUNDLE_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--wrong-typed") {
@@ -353,14 +392,16 @@ int main(int argc, char** argv) {
             stores.allLists = true;
         } else if (option == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (option == "--bundle" && i + 1 < argc) {
+            bundle = argv[++i];
         } else if (option == "--records" && i + 1 < argc) {
             stores.records = std::max(0, std::atoi(argv[++i]));
         } else {
-            fmt::print(
-                stderr,
-                "usage: bench_startup [--runs N] [--records N [--all-lists] [--wrong-typed]]\n");
+            fmt::print(stderr,
+                       "usage: bench_startup [--runs N] [--bundle DIR] [--records N [--all-lists] "
+                       "[--wrong-typed]]\n");
             return 2;
         }
     }
-    return measure(runs, stores);
+    return measure(runs, stores, bundle);
 }
