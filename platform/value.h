@@ -1,11 +1,19 @@
 #pragma once
 
 // Value: the property-list value model the system stores and exchanges (action dictionaries,
-// rule records, defaults). Copies are deep; containers are ordinary standard containers.
+// rule records, defaults). Containers are ordinary standard containers.
+//
+// A copy behaves as a deep copy, but a list or dictionary is shared between copies until one of
+// them changes it: a store of a hundred thousand records is handed to a reader without copying
+// them, and changing a copy never changes what another holder sees. A pointer for changing a
+// container (the non-const array() and dictionary()) belongs to that value alone: copies made of
+// the value afterwards copy the container, so a later change through the pointer shows in the
+// value only.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +56,14 @@ class Value {
     Value(std::string_view s) : storage_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
     Value(platform::Data d) : storage_(std::move(d)) {}      // NOLINT(google-explicit-constructor)
     Value(platform::Date d) : storage_(d) {}                 // NOLINT(google-explicit-constructor)
-    Value(platform::Array a) : storage_(std::move(a)) {}     // NOLINT(google-explicit-constructor)
-    Value(platform::Dictionary d) : storage_(std::move(d)) {}  // NOLINT
+    Value(platform::Array a);                                // NOLINT(google-explicit-constructor)
+    Value(platform::Dictionary d);                           // NOLINT(google-explicit-constructor)
+
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value() = default;
 
     Type type() const {
         return static_cast<Type>(storage_.index());
@@ -87,18 +101,13 @@ class Value {
     const platform::Date* date() const {
         return std::get_if<platform::Date>(&storage_);
     }
-    const platform::Array* array() const {
-        return std::get_if<platform::Array>(&storage_);
-    }
-    platform::Array* array() {
-        return std::get_if<platform::Array>(&storage_);
-    }
-    const platform::Dictionary* dictionary() const {
-        return std::get_if<platform::Dictionary>(&storage_);
-    }
-    platform::Dictionary* dictionary() {
-        return std::get_if<platform::Dictionary>(&storage_);
-    }
+    const platform::Array* array() const;
+    platform::Array* array();
+    const platform::Dictionary* dictionary() const;
+    platform::Dictionary* dictionary();
+
+    // Whether both values hold the very same container (for tests of the sharing).
+    bool sharesContainerWith(const Value& other) const;
 
     // Readers with the platform's conversion rules. A number converts to the asked type;
     // a string is parsed the way the platform parses strings (leading spaces skipped, the
@@ -125,15 +134,26 @@ class Value {
     std::size_t size() const;  // element count of an array or dictionary, else 0
     void append(Value value);  // makes this an array when it is null; other types stay
 
-    friend bool operator==(const Value&, const Value&) = default;
+    friend bool operator==(const Value& a, const Value& b);
 
     // A short human-readable rendering for logs and test failure messages.
     std::string describe() const;
 
   private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, platform::Data,
-                 platform::Date, platform::Array, platform::Dictionary>
-        storage_;
+    // A null pointer stands for an empty container (what a moved-from one holds).
+    using SharedArray = std::shared_ptr<platform::Array>;
+    using SharedDictionary = std::shared_ptr<platform::Dictionary>;
+    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                                 platform::Data, platform::Date, SharedArray, SharedDictionary>;
+
+    static Storage copyOf(const Value& other);
+    // The container for changing: this value's own, copied first when another value shares it.
+    platform::Array* ownArray();
+    platform::Dictionary* ownDictionary();
+
+    Storage storage_;
+    // A pointer for changing the container was handed out: copies must not share it.
+    bool exposed_ = false;
 };
 
 const Value& nullValue();

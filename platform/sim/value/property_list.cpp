@@ -144,11 +144,9 @@ bool Decoder::decodeArray(plist_t node, int depth, Value& out) {
     if (tooDeep(depth)) {
         return false;
     }
-    out = Array{};
-    Array* array = out.array();
-    if (array == nullptr) {
-        return false;
-    }
+    // Filled before it goes into its value, so copies of the value may share it.
+    Array items;
+    Array* array = &items;
     array->reserve(plist_array_get_size(node));
     // The library keeps an array's items in a list: asking for item i walks from the first, so
     // reading by index would cost the square of the length.
@@ -159,6 +157,7 @@ bool Decoder::decodeArray(plist_t node, int depth, Value& out) {
         plist_t item = nullptr;
         plist_array_next_item(node, iterator, &item);
         if (item == nullptr) {
+            out = Value(std::move(items));
             return true;
         }
         if (!decode(item, depth + 1, array->emplace_back())) {
@@ -171,11 +170,8 @@ bool Decoder::decodeDictionary(plist_t node, int depth, Value& out) {
     if (tooDeep(depth)) {
         return false;
     }
-    out = Dictionary{};
-    Dictionary* dictionary = out.dictionary();
-    if (dictionary == nullptr) {
-        return false;
-    }
+    Dictionary entries;
+    Dictionary* dictionary = &entries;
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(node, &iterator);
     const std::unique_ptr<void, CFree> ownedIterator(iterator);
@@ -185,6 +181,7 @@ bool Decoder::decodeDictionary(plist_t node, int depth, Value& out) {
         plist_dict_next_item(node, iterator, &key, &item);
         const std::unique_ptr<char, CFree> ownedKey(key);
         if (key == nullptr || item == nullptr) {
+            out = Value(std::move(entries));
             return true;
         }
         if (!decode(item, depth + 1, (*dictionary)[key])) {

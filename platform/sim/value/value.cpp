@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/sim/value/string_numbers.h"
 
@@ -103,7 +104,133 @@ void describeInto(const Value& value, std::string& out) {
     }
 }
 
+const Array& emptyArray() {
+    static const Array instance;
+    return instance;
+}
+
+const Dictionary& emptyDictionary() {
+    static const Dictionary instance;
+    return instance;
+}
+
+// Makes the container this value's alone before it changes; a null pointer (an empty container)
+// gets one of its own.
+template <typename Container>
+Container* owned(std::shared_ptr<Container>& shared) {
+    if (!shared) {
+        shared = std::make_shared<Container>();
+    } else if (shared.use_count() > 1) {
+        shared = std::make_shared<Container>(*shared);
+    }
+    return shared.get();
+}
+
 }  // namespace
+
+Value::Value(platform::Array a) : storage_(std::make_shared<platform::Array>(std::move(a))) {}
+
+Value::Value(platform::Dictionary d)
+    : storage_(std::make_shared<platform::Dictionary>(std::move(d))) {}
+
+Value::Storage Value::copyOf(const Value& other) {
+    if (!other.exposed_) {
+        return other.storage_;
+    }
+    // Its owner may still change the container through a pointer it was given: copy it.
+    if (const auto* shared = std::get_if<SharedArray>(&other.storage_)) {
+        return *shared ? std::make_shared<platform::Array>(**shared) : SharedArray();
+    }
+    if (const auto* shared = std::get_if<SharedDictionary>(&other.storage_)) {
+        return *shared ? std::make_shared<platform::Dictionary>(**shared) : SharedDictionary();
+    }
+    return other.storage_;
+}
+
+Value::Value(const Value& other) : storage_(copyOf(other)) {}
+
+Value::Value(Value&& other) noexcept
+    : storage_(std::move(other.storage_)), exposed_(other.exposed_) {}
+
+Value& Value::operator=(const Value& other) {
+    if (this != &other) {
+        storage_ = copyOf(other);
+        exposed_ = false;
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        storage_ = std::move(other.storage_);
+        exposed_ = other.exposed_;
+    }
+    return *this;
+}
+
+const platform::Array* Value::array() const {
+    const auto* shared = std::get_if<SharedArray>(&storage_);
+    if (shared == nullptr) {
+        return nullptr;
+    }
+    return *shared ? shared->get() : &emptyArray();
+}
+
+const platform::Dictionary* Value::dictionary() const {
+    const auto* shared = std::get_if<SharedDictionary>(&storage_);
+    if (shared == nullptr) {
+        return nullptr;
+    }
+    return *shared ? shared->get() : &emptyDictionary();
+}
+
+platform::Array* Value::ownArray() {
+    auto* shared = std::get_if<SharedArray>(&storage_);
+    return shared == nullptr ? nullptr : owned(*shared);
+}
+
+platform::Dictionary* Value::ownDictionary() {
+    auto* shared = std::get_if<SharedDictionary>(&storage_);
+    return shared == nullptr ? nullptr : owned(*shared);
+}
+
+platform::Array* Value::array() {
+    platform::Array* mine = ownArray();
+    exposed_ = exposed_ || mine != nullptr;
+    return mine;
+}
+
+platform::Dictionary* Value::dictionary() {
+    platform::Dictionary* mine = ownDictionary();
+    exposed_ = exposed_ || mine != nullptr;
+    return mine;
+}
+
+bool Value::sharesContainerWith(const Value& other) const {
+    if (const auto* mine = std::get_if<SharedArray>(&storage_)) {
+        const auto* theirs = std::get_if<SharedArray>(&other.storage_);
+        return *mine && theirs != nullptr && *mine == *theirs;
+    }
+    if (const auto* mine = std::get_if<SharedDictionary>(&storage_)) {
+        const auto* theirs = std::get_if<SharedDictionary>(&other.storage_);
+        return *mine && theirs != nullptr && *mine == *theirs;
+    }
+    return false;
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.type() != b.type()) {
+        return false;
+    }
+    switch (a.type()) {
+        case Value::Type::Array:
+            return a.sharesContainerWith(b) || *a.array() == *b.array();
+        case Value::Type::Dictionary:
+            return a.sharesContainerWith(b) || *a.dictionary() == *b.dictionary();
+        default:
+            return a.storage_ == b.storage_;
+    }
+}
 
 const Value& nullValue() {
     static const Value instance;
@@ -164,9 +291,9 @@ bool Value::contains(std::string_view key) const {
 
 void Value::set(std::string_view key, Value value) {
     if (isNull()) {
-        storage_ = Dictionary{};
+        storage_ = SharedDictionary();
     }
-    Dictionary* d = dictionary();
+    Dictionary* d = ownDictionary();
     if (d == nullptr) {
         return;
     }
@@ -182,11 +309,12 @@ void Value::set(std::string_view key, Value value) {
 }
 
 void Value::remove(std::string_view key) {
-    if (Dictionary* d = dictionary()) {
-        if (auto it = d->find(key); it != d->end()) {
-            d->erase(it);
-        }
+    const Dictionary* seen = std::as_const(*this).dictionary();
+    if (seen == nullptr || seen->find(key) == seen->end()) {
+        return;  // nothing to remove: a shared dictionary stays shared
     }
+    Dictionary* d = ownDictionary();
+    d->erase(d->find(key));
 }
 
 const Value& Value::at(std::size_t index) const {
@@ -209,9 +337,9 @@ std::size_t Value::size() const {
 
 void Value::append(Value value) {
     if (isNull()) {
-        storage_ = Array{};
+        storage_ = SharedArray();
     }
-    if (Array* a = array()) {
+    if (Array* a = ownArray()) {
         a->push_back(std::move(value));
     }
 }
