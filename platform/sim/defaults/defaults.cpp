@@ -38,9 +38,8 @@ const std::string& Defaults::domain() const {
 Value Defaults::object(std::string_view key) const {
     {
         const std::lock_guard lock(impl_->mutex);
-        const Dictionary& contents = impl_->file.current();
-        if (const auto found = contents.find(key); found != contents.end()) {
-            return found->second;
+        if (const Value* found = impl_->file.find(key)) {
+            return *found;
         }
     }
     // Asked without this store's lock, so two stores never wait on each other.
@@ -50,8 +49,7 @@ Value Defaults::object(std::string_view key) const {
 bool Defaults::contains(std::string_view key) const {
     {
         const std::lock_guard lock(impl_->mutex);
-        const Dictionary& contents = impl_->file.current();
-        if (contents.find(key) != contents.end()) {
+        if (impl_->file.contains(key)) {
             return true;
         }
     }
@@ -61,9 +59,8 @@ bool Defaults::contains(std::string_view key) const {
 Value::Type Defaults::typeOf(std::string_view key) const {
     {
         const std::lock_guard lock(impl_->mutex);
-        const Dictionary& contents = impl_->file.current();
-        if (const auto found = contents.find(key); found != contents.end()) {
-            return found->second.type();
+        if (const Value::Type type = impl_->file.typeOf(key); type != Value::Type::Null) {
+            return type;
         }
     }
     return searchesGlobalDomain(impl_->domain) ? suite(kGlobalDomain).typeOf(key)
@@ -147,7 +144,7 @@ bool Defaults::synchronize() {
 
 Dictionary Defaults::snapshot() const {
     const std::lock_guard lock(impl_->mutex);
-    return impl_->file.current();
+    return impl_->file.snapshot();
 }
 
 std::uint64_t Defaults::observe(std::string key, KeyObserver observer) {

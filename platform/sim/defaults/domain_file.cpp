@@ -80,12 +80,28 @@ bool DomainFile::isCurrent(const std::filesystem::path& path) const {
     return loaded_ && path == loadedPath_ && stampAt(path) == stamp_;
 }
 
-const Dictionary& DomainFile::current() {
+DomainContents& DomainFile::current() {
     const std::filesystem::path now = path();
     if (!isCurrent(now)) {
         loadAndReport(now);
     }
     return contents_;
+}
+
+const Value* DomainFile::find(std::string_view key) {
+    return current().find(key);
+}
+
+Value::Type DomainFile::typeOf(std::string_view key) {
+    return current().typeOf(key);
+}
+
+bool DomainFile::contains(std::string_view key) {
+    return current().contains(key);
+}
+
+Dictionary DomainFile::snapshot() {
+    return current().all();
 }
 
 bool DomainFile::reload() {
@@ -127,16 +143,10 @@ DomainFile::State DomainFile::load(const std::filesystem::path& path, std::strin
     if (!bytes) {
         return State::Unreadable;
     }
-    auto value = decodePropertyList(bytes->data(), bytes->size(), failure);
-    if (!value) {
+    if (!contents_.load(std::move(*bytes), failure)) {
+        contents_.clear();
         return State::Malformed;
     }
-    Dictionary* dictionary = value->dictionary();
-    if (dictionary == nullptr) {
-        failure = "not a dictionary";
-        return State::Malformed;
-    }
-    contents_ = std::move(*dictionary);
     return State::Loaded;
 }
 
@@ -167,15 +177,16 @@ bool DomainFile::applyLocked(const std::filesystem::path& path, std::string_view
     if (!loadForChange(path, key)) {
         return false;
     }
-    const auto found = contents_.find(key);
-    previous = found == contents_.end() ? Value() : found->second;
+    const Value* found = contents_.find(key);
+    previous = found == nullptr ? Value() : *found;
     if (previous == value) {
         return true;
     }
+    Dictionary& entries = contents_.all();
     if (value.isNull()) {
-        contents_.erase(found);
+        entries.erase(entries.find(key));
     } else {
-        contents_.insert_or_assign(std::string(key), value);
+        entries.insert_or_assign(std::string(key), value);
     }
     if (!publish(path, {std::string(key)})) {
         std::string failure;
@@ -218,13 +229,19 @@ bool DomainFile::addMissing(const Dictionary& values, std::vector<std::string>& 
     if (!loadForChange(now, "missing keys")) {
         return false;
     }
+    // Which keys are there is known without reading any value: a store that lacks nothing is
+    // left unread.
     for (const auto& [key, value] : values) {
-        if (!value.isNull() && contents_.emplace(key, value).second) {
+        if (!value.isNull() && !contents_.contains(key)) {
             added.push_back(key);
         }
     }
     if (added.empty()) {
         return true;
+    }
+    Dictionary& entries = contents_.all();
+    for (const auto& key : added) {
+        entries.emplace(key, values.find(key)->second);
     }
     if (!publish(now, added)) {
         added.clear();
@@ -240,9 +257,10 @@ bool DomainFile::publish(const std::filesystem::path& path,
     // Writers of the domain take turns under its lock, so this is the moment to clear what a
     // writer that died half-way left behind.
     removeAbandonedTemporaries(path);
-    Value whole(std::move(contents_));
+    Dictionary& entries = contents_.all();
+    Value whole(std::move(entries));
     const Data bytes = serializePropertyList(whole, PropertyListFormat::Xml);
-    contents_ = std::move(*whole.dictionary());
+    entries = std::move(*whole.dictionary());
     std::string failure;
     if (!writeFileAtomically(path, bytes, failure, &held_)) {
         log::error("cannot write preferences {}: {}", path.string(), failure);
@@ -253,7 +271,7 @@ bool DomainFile::publish(const std::filesystem::path& path,
     // read from the file already; each value is written on its own, so the changed ones are
     // put through the file's form alone.
     for (const auto& key : changedKeys) {
-        if (const auto found = contents_.find(key); found != contents_.end()) {
+        if (const auto found = entries.find(key); found != entries.end()) {
             found->second = asStored(found->second);
         }
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sim/defaults/domain_contents.h"
 #include "platform/sim/value/unique_fd.h"
 #include "platform/value.h"
 
@@ -33,8 +34,13 @@ class DomainFile {
 
     std::filesystem::path path() const;
 
-    // The contents as they are on disk now (re-read only when the file changed).
-    const Dictionary& current();
+    // The contents as they are on disk now (the file re-read only when it changed): the value
+    // of a key, read from the file when first asked for (nullptr when absent), its kind without
+    // reading it, whether there is one, and every key and value.
+    const Value* find(std::string_view key);
+    Value::Type typeOf(std::string_view key);
+    bool contains(std::string_view key);
+    Dictionary snapshot();
     // Re-reads the file whatever its stamp says; false when it exists but cannot be read.
     bool reload();
 
@@ -67,6 +73,8 @@ class DomainFile {
     bool publish(const std::filesystem::path& path, const std::vector<std::string>& changedKeys);
     // The file was read and has not changed since: what it gave is in hand.
     bool isCurrent(const std::filesystem::path& path) const;
+    // Re-reads the file when it changed since it was read.
+    DomainContents& current();
 
     std::string domain_;
     std::filesystem::path loadedPath_;
@@ -76,7 +84,7 @@ class DomainFile {
     // Keeps the loaded file's inode alive, so a new file can never reuse its number and look
     // unchanged.
     UniqueFd held_;
-    Dictionary contents_;
+    DomainContents contents_;
 };
 
 }  // namespace platform::sim

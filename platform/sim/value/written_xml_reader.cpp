@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/sim/value/nesting_check.h"
 
@@ -63,14 +64,62 @@ unsigned daysInMonth(long long year, unsigned month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// Reads values, or with no value to fill (a null out) checks them alone: whatever the check
+// passes, reading passes too and gives the value the whole document's reading would. The check
+// asks a little more (a dictionary's keys in order, as the writer puts them), and building
+// nothing, it is quick.
 class WrittenXmlReader {
   public:
-    WrittenXmlReader(const char* begin, const char* end) : pos_(begin), end_(end) {}
+    WrittenXmlReader(const char* begin, const char* end) : begin_(begin), pos_(begin), end_(end) {}
 
-    bool document(Value& out) {
-        if (!skip(kProlog) || !value(out, 0)) {
+    bool document(Value& out) { return skip(kProlog) && value(&out, 0) && documentEnd(); }
+
+    // The entries of a document whose root is a dictionary, each value checked, not read.
+    bool index(std::vector<WrittenEntry>& entries) {
+        if (!skip(kProlog)) {
             return false;
         }
+        skipSpace();
+        if (skip("<dict/>")) {
+            return documentEnd();
+        }
+        if (!skip("<dict>")) {
+            return false;
+        }
+        std::string previous;
+        while (true) {
+            skipSpace();
+            if (skip("</dict>")) {
+                return documentEnd();
+            }
+            std::string key;
+            if (!skip("<key>") || !text("</key>", &key) ||
+                !inOrder(previous, key, entries.empty())) {
+                return false;
+            }
+            skipSpace();
+            const char* start = pos_;
+            const Value::Type type = typeAt();
+            if (!value(nullptr, 1)) {
+                return false;
+            }
+            previous = key;
+            entries.push_back({std::move(key), static_cast<std::size_t>(start - begin_),
+                               static_cast<std::size_t>(pos_ - start), type});
+        }
+    }
+
+    // A single value that fills the whole span.
+    bool single(Value& out, int depth) {
+        if (!value(&out, depth)) {
+            return false;
+        }
+        skipSpace();
+        return pos_ == end_;
+    }
+
+  private:
+    bool documentEnd() {
         skipSpace();
         if (!skip(kEpilog)) {
             return false;
@@ -79,7 +128,27 @@ class WrittenXmlReader {
         return pos_ == end_;
     }
 
-  private:
+    static bool inOrder(const std::string& previous, const std::string& key, bool first) {
+        return first || previous < key;
+    }
+
+    // The kind of the value that starts here, from its opening tag.
+    Value::Type typeAt() const {
+        const std::string_view rest(pos_, static_cast<std::size_t>(end_ - pos_));
+        constexpr std::pair<std::string_view, Value::Type> kTags[] = {
+            {"<string", Value::Type::String},   {"<true/>", Value::Type::Bool},
+            {"<false/>", Value::Type::Bool},    {"<integer>", Value::Type::Integer},
+            {"<dict", Value::Type::Dictionary}, {"<array", Value::Type::Array},
+            {"<real>", Value::Type::Real},      {"<date>", Value::Type::Date},
+            {"<data>", Value::Type::Data}};
+        for (const auto& [tag, type] : kTags) {
+            if (rest.starts_with(tag)) {
+                return type;
+            }
+        }
+        return Value::Type::Null;
+    }
+
     bool skip(std::string_view text) {
         if (static_cast<std::size_t>(end_ - pos_) < text.size() ||
             std::memcmp(pos_, text.data(), text.size()) != 0) {
@@ -106,55 +175,56 @@ class WrittenXmlReader {
         return skip(closingTag);
     }
 
-    bool value(Value& out, int depth);
-    bool dictionary(Value& out, int depth);
-    bool array(Value& out, int depth);
-    bool text(std::string_view closingTag, std::string& out);
-    bool integer(Value& out);
-    bool real(Value& out);
-    bool date(Value& out);
-    bool data(Value& out);
+    bool value(Value* out, int depth);
+    bool dictionary(Value* out, int depth);
+    bool array(Value* out, int depth);
+    bool text(std::string_view closingTag, std::string* out);
+    bool integer(Value* out);
+    bool real(Value* out);
+    bool date(Value* out);
+    bool data(Value* out);
 
+    template <typename T>
+    static bool put(Value* out, T&& made) {
+        if (out != nullptr) {
+            *out = Value(std::forward<T>(made));
+        }
+        return true;
+    }
+
+    const char* begin_;
     const char* pos_;
     const char* end_;
 };
 
-bool WrittenXmlReader::value(Value& out, int depth) {
+bool WrittenXmlReader::value(Value* out, int depth) {
     skipSpace();
     if (skip("<string>")) {
         std::string content;
-        if (!text("</string>", content)) {
-            return false;
-        }
-        out = Value(std::move(content));
-        return true;
+        return text("</string>", out != nullptr ? &content : nullptr) &&
+               put(out, std::move(content));
     }
     if (skip("<string/>")) {
-        out = Value(std::string());
-        return true;
+        return put(out, std::string());
     }
     if (skip("<true/>")) {
-        out = Value(true);
-        return true;
+        return put(out, true);
     }
     if (skip("<false/>")) {
-        out = Value(false);
-        return true;
+        return put(out, false);
     }
     if (skip("<integer>")) {
         return integer(out);
     }
     // The general reader refuses containers beyond the limit, empty ones included.
     if (skip("<dict/>")) {
-        out = Dictionary{};
-        return depth < kMaxNesting;
+        return depth < kMaxNesting && put(out, Dictionary{});
     }
     if (skip("<dict>")) {
         return depth < kMaxNesting && dictionary(out, depth);
     }
     if (skip("<array/>")) {
-        out = Array{};
-        return depth < kMaxNesting;
+        return depth < kMaxNesting && put(out, Array{});
     }
     if (skip("<array>")) {
         return depth < kMaxNesting && array(out, depth);
@@ -171,36 +241,46 @@ bool WrittenXmlReader::value(Value& out, int depth) {
     return false;
 }
 
-bool WrittenXmlReader::dictionary(Value& out, int depth) {
-    out = Dictionary{};
-    Dictionary& entries = *out.dictionary();
+// Containers are filled before they go into their value, so the value is not one whose
+// container was handed out for changing, which copies could not share.
+bool WrittenXmlReader::dictionary(Value* out, int depth) {
+    Dictionary entries;
+    std::string previous;
+    bool first = true;
     while (true) {
         skipSpace();
         if (skip("</dict>")) {
-            return true;
+            return put(out, std::move(entries));
         }
         std::string key;
-        if (!skip("<key>") || !text("</key>", key)) {
+        if (!skip("<key>") || !text("</key>", &key)) {
             return false;
+        }
+        if (out == nullptr) {
+            if (!inOrder(previous, key, first) || !value(nullptr, depth + 1)) {
+                return false;
+            }
+            previous = std::move(key);
+            first = false;
+            continue;
         }
         // The writer lists keys in order, so each goes in at the end without a search.
         const std::size_t before = entries.size();
         const auto slot = entries.emplace_hint(entries.end(), std::move(key), Value());
-        if (entries.size() == before || !value(slot->second, depth + 1)) {
+        if (entries.size() == before || !value(&slot->second, depth + 1)) {
             return false;  // a repeated key is the general reader's to settle
         }
     }
 }
 
-bool WrittenXmlReader::array(Value& out, int depth) {
-    out = Array{};
-    Array& items = *out.array();
+bool WrittenXmlReader::array(Value* out, int depth) {
+    Array items;
     while (true) {
         skipSpace();
         if (skip("</array>")) {
-            return true;
+            return put(out, std::move(items));
         }
-        if (!value(items.emplace_back(), depth + 1)) {
+        if (!value(out != nullptr ? &items.emplace_back() : nullptr, depth + 1)) {
             return false;
         }
     }
@@ -208,12 +288,19 @@ bool WrittenXmlReader::array(Value& out, int depth) {
 
 // Text as the writer escapes it: only &lt; &gt; and &amp;. Carriage returns and NUL bytes are
 // left to the general reader, which may treat them otherwise.
-bool WrittenXmlReader::text(std::string_view closingTag, std::string& out) {
+bool WrittenXmlReader::text(std::string_view closingTag, std::string* out) {
     std::string_view raw;
     if (!elementText(closingTag, raw)) {
         return false;
     }
-    out.reserve(raw.size());
+    const auto keep = [out](std::string_view part) {
+        if (out != nullptr) {
+            out->append(part);
+        }
+    };
+    if (out != nullptr) {
+        out->reserve(raw.size());
+    }
     std::size_t from = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
@@ -223,29 +310,29 @@ bool WrittenXmlReader::text(std::string_view closingTag, std::string& out) {
         if (c != '&') {
             continue;
         }
-        out.append(raw.substr(from, i - from));
+        keep(raw.substr(from, i - from));
         const std::string_view rest = raw.substr(i);
         if (rest.starts_with("&lt;")) {
-            out.push_back('<');
+            keep("<");
             i += 3;
         } else if (rest.starts_with("&gt;")) {
-            out.push_back('>');
+            keep(">");
             i += 3;
         } else if (rest.starts_with("&amp;")) {
-            out.push_back('&');
+            keep("&");
             i += 4;
         } else {
             return false;
         }
         from = i + 1;
     }
-    out.append(raw.substr(from));
+    keep(raw.substr(from));
     return true;
 }
 
 // Decimal integers within the signed 64-bit range, its very lowest excepted; larger ones
 // (negative numbers written as their unsigned pattern among them) go to the general reader.
-bool WrittenXmlReader::integer(Value& out) {
+bool WrittenXmlReader::integer(Value* out) {
     std::string_view digits;
     if (!elementText("</integer>", digits)) {
         return false;
@@ -266,13 +353,12 @@ bool WrittenXmlReader::integer(Value& out) {
         return false;
     }
     const auto signedNumber = static_cast<long long>(number);
-    out = Value(negative ? -signedNumber : signedNumber);
-    return true;
+    return put(out, negative ? -signedNumber : signedNumber);
 }
 
 // Plain decimal notation, read with correct rounding as the C library does; nan, infinities,
 // hexadecimal and anything with spaces go to the general reader.
-bool WrittenXmlReader::real(Value& out) {
+bool WrittenXmlReader::real(Value* out) {
     std::string_view text;
     if (!elementText("</real>", text)) {
         return false;
@@ -313,13 +399,12 @@ bool WrittenXmlReader::real(Value& out) {
     if (error != std::errc() || end != text.data() + text.size()) {
         return false;  // out of range: the general reader decides
     }
-    out = Value(number);
-    return true;
+    return put(out, number);
 }
 
 // YYYY-MM-DDTHH:MM:SSZ naming a real moment whose seconds from 2001 fit 32 bits, as the
 // writer produces them.
-bool WrittenXmlReader::date(Value& out) {
+bool WrittenXmlReader::date(Value* out) {
     std::string_view text;
     if (!elementText("</date>", text) || text.size() != 20) {
         return false;
@@ -354,18 +439,19 @@ bool WrittenXmlReader::date(Value& out) {
         since2001 > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }
-    out = Value(Date{static_cast<double>(since1970)});
-    return true;
+    return put(out, Date{static_cast<double>(since1970)});
 }
 
 // Base 64 in lines, each a whole number of four-digit groups, padding only at the very end.
-bool WrittenXmlReader::data(Value& out) {
+bool WrittenXmlReader::data(Value* out) {
     std::string_view text;
     if (!elementText("</data>", text)) {
         return false;
     }
     Data bytes;
-    bytes.reserve(text.size() / 4 * 3);
+    if (out != nullptr) {
+        bytes.reserve(text.size() / 4 * 3);
+    }
     bool ended = false;
     std::size_t i = 0;
     while (true) {
@@ -396,6 +482,9 @@ bool WrittenXmlReader::data(Value& out) {
         if (padding > 0) {
             ended = true;
         }
+        if (out == nullptr) {
+            continue;  // checked: nothing to build
+        }
         const unsigned group =
             (static_cast<unsigned>(digits[0]) << 18) | (static_cast<unsigned>(digits[1]) << 12) |
             (static_cast<unsigned>(digits[2]) << 6) | static_cast<unsigned>(digits[3]);
@@ -407,8 +496,7 @@ bool WrittenXmlReader::data(Value& out) {
             bytes.push_back(static_cast<std::uint8_t>(group));
         }
     }
-    out = Value(std::move(bytes));
-    return true;
+    return put(out, std::move(bytes));
 }
 
 }  // namespace
@@ -418,6 +506,27 @@ std::optional<Value> readWrittenXmlPropertyList(const std::uint8_t* bytes, std::
     WrittenXmlReader reader(begin, begin + size);
     Value value;
     if (!reader.document(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::vector<WrittenEntry>> indexWrittenXmlDictionary(const std::uint8_t* bytes,
+                                                                   std::size_t size) {
+    const auto* begin = reinterpret_cast<const char*>(bytes);
+    WrittenXmlReader reader(begin, begin + size);
+    std::vector<WrittenEntry> entries;
+    if (!reader.index(entries)) {
+        return std::nullopt;
+    }
+    return entries;
+}
+
+std::optional<Value> readWrittenXmlEntry(const std::uint8_t* bytes, const WrittenEntry& entry) {
+    const auto* begin = reinterpret_cast<const char*>(bytes) + entry.offset;
+    WrittenXmlReader reader(begin, begin + entry.length);
+    Value value;
+    if (!reader.single(value, 1)) {
         return std::nullopt;
     }
     return value;
