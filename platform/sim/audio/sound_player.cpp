@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
+#include "platform/session.h"
 #include "platform/sim/audio/plain_aiff.h"
 #include "platform/sim/audio/sound_file.h"
 #include "platform/sim/audio/sound_output.h"
@@ -31,23 +34,32 @@ struct SoundPlayer::Impl {
           source(std::move(file)),
           layout(plain) {}
 
-    ~Impl() {
+    ~Impl();
+
+    void startWorker();
+
+    // Ends the worker, if one runs, and drops a play not yet begun: a later play starts a new
+    // worker. Safe from any thread but the worker's own, and more than once.
+    void stopWorker() {
+        std::thread ending;
         {
             std::lock_guard lock(mutex);
             quitting = true;
+            ending = std::move(worker);
         }
         control.stop = true;
         changed.notify_all();
-        if (worker.joinable()) {
-            worker.join();
+        if (ending.joinable()) {
+            ending.join();
         }
-    }
-
-    void startWorker() {
-        std::lock_guard lock(mutex);
-        if (!worker.joinable()) {
-            worker = std::thread([this] { run(); });
+        {
+            std::lock_guard lock(mutex);
+            quitting = false;
+            requested = false;
+            playing = false;
         }
+        control.stop = false;
+        changed.notify_all();
     }
 
     void run() {
@@ -94,6 +106,59 @@ struct SoundPlayer::Impl {
     bool quitting = false;
     std::thread worker;
 };
+
+namespace {
+
+// Every player whose worker may run. The workers are ended with the session and before the
+// process's exit tears down the audio output's libraries, which one may still be starting.
+struct LiveWorkers {
+    std::mutex mutex;
+    std::set<SoundPlayer::Impl*> players;
+};
+
+LiveWorkers& liveWorkers() {
+    static auto* const workers = new LiveWorkers;  // outlives every exit handler
+    return *workers;
+}
+
+void stopEveryWorker() {
+    auto& live = liveWorkers();
+    const std::lock_guard lock(live.mutex);
+    for (auto* player : live.players) {
+        player->stopWorker();
+    }
+}
+
+void enrol(SoundPlayer::Impl* player) {
+    static std::once_flag hooks;
+    std::call_once(hooks, [] {
+        platform::onSessionEnd(stopEveryWorker);
+        std::atexit(stopEveryWorker);
+    });
+    auto& live = liveWorkers();
+    const std::lock_guard lock(live.mutex);
+    live.players.insert(player);
+}
+
+}  // namespace
+
+SoundPlayer::Impl::~Impl() {
+    {
+        // Once out of the set no one else stops this worker.
+        auto& live = liveWorkers();
+        const std::lock_guard lock(live.mutex);
+        live.players.erase(this);
+    }
+    stopWorker();
+}
+
+void SoundPlayer::Impl::startWorker() {
+    enrol(this);
+    std::lock_guard lock(mutex);
+    if (!worker.joinable()) {
+        worker = std::thread([this] { run(); });
+    }
+}
 
 std::unique_ptr<SoundPlayer> SoundPlayer::fromFile(const std::filesystem::path& path) {
     if (const auto layout = sim::plainAiffLayout(path)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/session.h"
 #include "platform/sim/audio/sound_file.h"
 #include "platform/sim/audio/sound_output.h"
 #include "platform/sound.h"
@@ -128,6 +129,20 @@ TEST_F(SoundPlayerTest, APlayerCanGoAwayWhilePlaying) {
     player->play();
     player.reset();
     EXPECT_EQ(namesOf(platform::sounds::playsInProcess()), std::vector<std::string>{"Funk"});
+}
+
+// The worker must not outlive the session (or the process, whose exit ends it the same way).
+TEST_F(SoundPlayerTest, TheSessionsEndStopsAPlayAndALaterPlayStartsAnew) {
+    auto player = SoundPlayer::fromFile(tone("Funk", 22050 * 5));
+    ASSERT_NE(player, nullptr);
+    player->play();
+    EXPECT_TRUE(player->isPlaying());
+    platform::endSession();
+    EXPECT_FALSE(player->isPlaying());
+    player->play();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(namesOf(platform::sounds::playsInProcess()),
+              (std::vector<std::string>{"Funk", "Funk"}));
 }
 
 TEST_F(SoundPlayerTest, ANewSessionStartsWithoutPlays) {
