@@ -1,4 +1,5 @@
 #include "bench/digest/digest_contest.h"
+#include "bench/support/median.h"
 
 #include <fmt/format.h>
 
@@ -23,14 +24,7 @@ constexpr double kTargetShareOfLimit = 0.9;
 constexpr double kTargetPeakMiB = 64.0;
 constexpr int kLimitSeconds = 2;
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using menuvia::bench::median;
 
 bool isSha256Hex(std::string_view word) {
     return word.size() == 64 &&

@@ -47,6 +47,7 @@
 #include "bench/images/app_run.h"
 #include "bench/images/command_child.h"
 #include "bench/images/test_photo.h"
+#include "bench/support/median.h"
 
 namespace {
 
@@ -339,11 +340,7 @@ bool runRound(Comparison& comparison, const Workspace& space, int round, bool ti
     return true;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using menuvia::bench::median;
 
 void printTime(const std::string& label, const std::vector<double>& seconds, long peakKiB) {
     fmt::print("  {:<36} median {:8.3f} s", label, median(seconds));

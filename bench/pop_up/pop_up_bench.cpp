@@ -25,6 +25,7 @@
 
 #include "app/access/grant_keeper_persist.h"
 #include "app/app_delegate.h"
+#include "bench/support/median.h"
 #include "menu/finder_selection_capture.h"
 #include "menu/pop_up_trigger.h"
 #include "platform/bookmark.h"
@@ -55,10 +56,7 @@ double seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using menuvia::bench::median;
 
 void storeGrant(const std::string& path) {
     const auto url = platform::Url::fileUrl(path);

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "menu/finder_selection_capture.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
@@ -49,13 +50,7 @@ double milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using menuvia::bench::median;
 
 // The tools MenuviaPro runs: the build's, or those the environment names.
 std::string toolsFolder() {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/digest/child_run.h"
+#include "bench/support/median.h"
 #include "platform/notify.h"
 #include "platform/pasteboard.h"
 #include "platform/qrcode.h"
@@ -91,14 +92,7 @@ class TemporarySession {
     stdfs::path root_;
 };
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using menuvia::bench::median;
 
 template <typename Work>
 std::optional<double> secondsOf(Work&& work) {

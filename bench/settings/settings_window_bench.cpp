@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "bench/support/median.h"
 #include "platform/defaults.h"
 #include "platform/image.h"
 #include "platform/runloop.h"
@@ -159,10 +160,7 @@ Round measureOnce(int records) {
     return round;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using menuvia::bench::median;
 
 std::string writesText(const std::map<std::string, int>& writes) {
     std::string text;

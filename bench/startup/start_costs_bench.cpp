@@ -50,6 +50,7 @@
 #include "app/app_delegate.h"
 #include "app/entry.h"
 #include "app/main_interface.h"
+#include "bench/support/median.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
@@ -72,14 +73,7 @@ constexpr const char* kReplayOption = "--replay";
 constexpr const char* kForkedAtVariable = "MENUVIA_BENCH_FORKED_AT";
 constexpr auto kPatience = std::chrono::seconds(20);
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using menuvia::bench::median;
 
 double minimum(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::min_element(values.begin(), values.end());

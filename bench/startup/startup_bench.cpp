@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "bench/support/median.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
@@ -70,11 +71,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using menuvia::bench::median;
 
 // A session of its own: home, preferences, data and runtime folders; its root, or nothing.
 std::optional<fsys::path> makeSession() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "platform/sim/value/property_list_codec.h"
 #include "platform/value.h"
 
@@ -29,11 +30,7 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using menuvia::bench::median;
 
 Value field(const std::string& text, int i, bool wrongTyped) {
     if (!wrongTyped) {

@@ -1,7 +1,6 @@
 // Start-up: the factory values are copied into each store that lacks a key and never over a
 // stored one; the delegate records the install time once and loads the working lists.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "platform/url.h"
 #include "rules/app_group.h"
 #include "tests/app/support/app_fixture.h"
+#include "tests/support/loaded_library.h"
 
 namespace menuvia {
 namespace {
@@ -126,13 +126,7 @@ TEST_F(StartUpTest, WithoutTheSoundResourcesCommandsRunSilently) {
     EXPECT_TRUE(platform::sounds::playsInProcess().empty());
 }
 
-bool loaded(const char* soname) {
-    void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (library != nullptr) {
-        ::dlclose(library);
-    }
-    return library != nullptr;
-}
+using menuvia::testing::loaded;
 
 // Each failing step exits with its own code.
 [[noreturn]] void startedThenSucceed(const AppDelegate& delegate) {

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,16 +8,11 @@
 #include "platform/sim/audio/sound_file.h"
 #include "platform/sim/audio/sound_output.h"
 #include "tests/platform/audio/sound_fixture.h"
+#include "tests/support/loaded_library.h"
 
 namespace {
 
-bool loaded(const char* soname) {
-    void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (library != nullptr) {
-        ::dlclose(library);
-    }
-    return library != nullptr;
-}
+using menuvia::testing::loaded;
 
 // The steps of a process that starts without sound and then reads, writes and plays one; each
 // failing step exits with its own code.

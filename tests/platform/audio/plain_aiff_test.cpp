@@ -2,7 +2,6 @@
 // must read sample for sample as the library does, and every other file must be left to the
 // library, so a player is made for exactly the files it was made for before.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "platform/sim/audio/sound_file.h"
 #include "platform/sound.h"
 #include "tests/platform/audio/sound_fixture.h"
+#include "tests/support/loaded_library.h"
 #include "tests/support/temp_session.h"
 
 namespace {
@@ -129,13 +129,7 @@ TEST_F(PlainAiffTest, LeavesEveryOtherFileToTheLibrary) {
     EXPECT_FALSE(platform::sim::plainAiffLayout(session_.home() / "missing.aiff").has_value());
 }
 
-bool loaded(const char* soname) {
-    void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (library != nullptr) {
-        ::dlclose(library);
-    }
-    return library != nullptr;
-}
+using menuvia::testing::loaded;
 
 // A mono AIFF file of 16-bit samples, laid out by hand so that making it loads no library.
 Bytes handMadeAiff(int sampleRate, int frames) {

@@ -2,7 +2,6 @@
 // first call, and the calls that open them (variadic ones, ones taking floating-point
 // arguments) reach the library with every argument intact.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "platform/digest.h"
 #include "platform/image.h"
 #include "platform/webp.h"
+#include "tests/support/loaded_library.h"
 
 namespace {
 
@@ -19,13 +19,7 @@ constexpr std::initializer_list<const char*> kLazyLibraries = {
     "libpng16.so.16", "libjpeg.so.62", "libtiff.so.6",  "libgif.so.7",
     "libwebp.so.7",   "libstb.so.0",   "libcrypto.so.3"};
 
-bool loaded(const char* soname) {
-    void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (library != nullptr) {
-        ::dlclose(library);
-    }
-    return library != nullptr;
-}
+using menuvia::testing::loaded;
 
 bool noneLoaded(std::initializer_list<const char*> libraries) {
     for (const char* library : libraries) {

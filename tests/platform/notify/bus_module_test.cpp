@@ -1,23 +1,17 @@
 // The session-bus library and what it brings in are loaded with a process's first connection,
 // from the build's module folder whatever the working folder, and not at start.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "platform/notify.h"
+#include "tests/support/loaded_library.h"
 
 namespace {
 
-bool loaded(const char* soname) {
-    void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (library != nullptr) {
-        ::dlclose(library);
-    }
-    return library != nullptr;
-}
+using menuvia::testing::loaded;
 
 // Each failing step exits with its own code.
 [[noreturn]] void startThenConnectElsewhere() {
