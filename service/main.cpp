@@ -45,6 +45,12 @@ int main(int argc, char** argv) {
             }
         });
     platform::handleTerminationSignals([&loop] { loop.stop(); });
+    // Requests and the word to exit both come over the session bus: a program started without
+    // one could serve nothing and would never be told to end.
+    if (!platform::DistributedNotificationCenter::shared().connectedToBus()) {
+        platform::log::info("no session bus: nothing can reach this program; it leaves");
+        return 0;
+    }
 
     const auto host = menuvia::service::hostApplicationIdentifier();
     if (!host) {

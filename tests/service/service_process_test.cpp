@@ -23,6 +23,7 @@
 #include "platform/workspace.h"
 #include "tests/app/support/app_processes.h"
 #include "tests/platform/qrcode/png_pixels.h"
+#include "tests/support/environment_setting.h"
 #if MENUVIA_QR_READER
 #include "tests/platform/qrcode/qr_reader.h"
 #endif
@@ -185,6 +186,15 @@ TEST_F(ServiceProcessTest, ItEndsWithItsSessionBus) {
     child_->finish(kProcessTimeout);
     EXPECT_EQ(child_->exitStatus(), 0);
     EXPECT_TRUE(findLog("MenuviaService", "the session bus is gone", pid).has_value());
+}
+
+TEST_F(ServiceProcessTest, WithoutASessionBusItLeavesAtOnce) {
+    const testing::EnvironmentSetting noBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    child_ = std::make_unique<ChildProcess>(serviceExecutable(), std::vector<std::string>{});
+    child_->finish(kProcessTimeout);
+    EXPECT_EQ(child_->exitStatus(), 0);
+    EXPECT_TRUE(
+        findLog("MenuviaService", "nothing can reach this program", child_->pid()).has_value());
 }
 
 // A provider that has ended but was not reaped yet still holds its ports in the session's state;
