@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runloop.h"
@@ -436,17 +438,33 @@ int waitFor(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(TerminalProgramTest, ProgramInATerminalShowsTheAlertAndActsOnTheAnswer) {
-    int master = -1;
+// Starts the alert helper in a terminal of its own, answered by the test: no answer script, no
+// forced agent, and the variables given set (a null value clears one). Its pid; master is the
+// terminal's side the test reads and types on.
+pid_t startHelperInATerminal(int& master,
+                             std::initializer_list<std::pair<const char*, const char*>> setting) {
     const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
     if (child == 0) {
         ::unsetenv("MENUVIA_ANSWERS");
         ::unsetenv("MENUVIA_USER_AGENT");
+        for (const auto& [name, value] : setting) {
+            if (value != nullptr) {
+                ::setenv(name, value, 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
         const std::string program = helperPath();
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    return child;
+}
+
+TEST(TerminalProgramTest, ProgramInATerminalShowsTheAlertAndActsOnTheAnswer) {
+    int master = -1;
+    const pid_t child = startHelperInATerminal(master, {});
+    ASSERT_GE(child, 0);
     std::string output;
     ASSERT_TRUE(readUntil(master, output, "c cancels: ")) << output;
     EXPECT_NE(output.find("[alert] Warm reminder"), std::string::npos) << output;
@@ -466,17 +484,9 @@ TEST(TerminalProgramTest, ProgramInATerminalShowsTheAlertAndActsOnTheAnswer) {
 TEST(TerminalProgramTest, LogLinesDoNotCutThroughThePrompt) {
     const menuvia::testing::TempSession session;
     int master = -1;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    const pid_t child = startHelperInATerminal(
+        master, {{"MENUVIA_LOG_FILE", nullptr}, {"HELPER_LOGS_WHILE_ASKING", "1"}});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::unsetenv("MENUVIA_ANSWERS");
-        ::unsetenv("MENUVIA_USER_AGENT");
-        ::unsetenv("MENUVIA_LOG_FILE");
-        ::setenv("HELPER_LOGS_WHILE_ASKING", "1", 1);
-        const std::string program = helperPath();
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     std::string output;
     ASSERT_TRUE(readUntil(master, output, "c cancels: ")) << output;
     const auto asked = output.size();
