@@ -6,6 +6,7 @@
 
 #include "platform/desktop.h"
 #include "platform/sim/desktop/applications.h"
+#include "platform/sim/desktop/event_log.h"
 #include "platform/sim/desktop/event_routing.h"
 #include "platform/sim/desktop/finder_model.h"
 #include "platform/sim/desktop/processes.h"
@@ -122,17 +123,20 @@ std::int64_t alertSoundCount() {
 }
 
 std::vector<PostedEvent> postedEvents() {
-    return sim::withSession([](SessionState& state, SessionEffects&) {
-        std::vector<PostedEvent> events;
-        for (const auto& record : state.eventLog) {
-            events.push_back({record.event, record.targetPid});
+    const auto folder = sim::sessionStateFolder();
+    std::vector<PostedEvent> events;
+    sim::runSessionTransaction(folder, [&](SessionState&, SessionEffects&) {
+        for (auto& record : sim::readEventRecords(folder)) {
+            events.push_back({std::move(record.event), record.targetPid});
         }
-        return events;
     });
+    return events;
 }
 
 void clearPostedEvents() {
-    sim::withSession([](SessionState& state, SessionEffects&) { state.eventLog.clear(); });
+    const auto folder = sim::sessionStateFolder();
+    sim::runSessionTransaction(
+        folder, [&](SessionState&, SessionEffects&) { sim::clearEventRecords(folder); });
 }
 
 void disableEventTapsByTimeout(std::int32_t pid) {

@@ -8,8 +8,8 @@
 namespace platform::sim {
 namespace {
 
-void record(SessionState& state, const Event& event, std::optional<std::int32_t> targetPid) {
-    state.eventLog.push_back({event, targetPid});
+void record(SessionEffects& effects, const Event& event, std::optional<std::int32_t> targetPid) {
+    effects.postedEvents.push_back({event, targetPid});
 }
 
 // A left click raises the window under it and activates its owner; Finder also selects.
@@ -57,7 +57,7 @@ void finderProcessClick(SessionState& state, const Event& event) {
 
 void routeSessionEvent(SessionState& state, SessionEffects& effects, const Event& event,
                        const std::filesystem::path& stateFolder) {
-    record(state, event, std::nullopt);
+    record(effects, event, std::nullopt);
     if (isMouseEvent(event.type)) {
         state.cursor = event.location;
     }
@@ -73,7 +73,7 @@ void routeSessionEvent(SessionState& state, SessionEffects& effects, const Event
 
 void routeProcessEvent(SessionState& state, SessionEffects& effects, std::int32_t pid,
                        const Event& event, const std::filesystem::path& stateFolder) {
-    record(state, event, pid);
+    record(effects, event, pid);
     if (!isFinder(state, pid)) {
         return;
     }

@@ -201,19 +201,6 @@ FinderState decodeFinder(const Value& value, const FinderState& initial) {
     return finder;
 }
 
-Value encodeEventRecord(const EventRecord& record) {
-    Value value;
-    value.set("event", encodeEvent(record.event));
-    if (record.targetPid) {
-        value.set("targetPid", *record.targetPid);
-    }
-    return value;
-}
-
-EventRecord decodeEventRecord(const Value& value) {
-    return {decodeEvent(value["event"]), optionalNumber<std::int32_t>(value["targetPid"])};
-}
-
 Value encodeOpened(const OpenedRecord& record) {
     Value value;
     value.set("item", record.item);
@@ -239,6 +226,19 @@ SharedRecord decodeShared(const Value& value) {
 
 }  // namespace
 
+Value encodeEventRecord(const EventRecord& record) {
+    Value value;
+    value.set("event", encodeEvent(record.event));
+    if (record.targetPid) {
+        value.set("targetPid", *record.targetPid);
+    }
+    return value;
+}
+
+EventRecord decodeEventRecord(const Value& value) {
+    return {decodeEvent(value["event"]), optionalNumber<std::int32_t>(value["targetPid"])};
+}
+
 Value encodeState(const SessionState& state) {
     Value value;
     value.set("screens", encodeList(state.screens, encodeScreen));
@@ -263,7 +263,6 @@ Value encodeState(const SessionState& state) {
     value.set("loginItems", encodeStrings(state.loginItems));
     value.set("registeredApplications", encodeStrings(state.registeredApplications));
     value.set("finder", encodeFinder(state.finder));
-    value.set("eventLog", encodeList(state.eventLog, encodeEventRecord));
     value.set("opened", encodeList(state.opened, encodeOpened));
     value.set("shared", encodeList(state.shared, encodeShared));
     return value;
@@ -310,7 +309,6 @@ SessionState decodeState(const Value& value) {
     state.loginItems = decodeStrings(value["loginItems"]);
     state.registeredApplications = decodeStrings(value["registeredApplications"]);
     state.finder = decodeFinder(value["finder"], state.finder);
-    state.eventLog = decodeList<EventRecord>(value["eventLog"], decodeEventRecord);
     state.opened = decodeList<OpenedRecord>(value["opened"], decodeOpened);
     state.shared = decodeList<SharedRecord>(value["shared"], decodeShared);
     return state;

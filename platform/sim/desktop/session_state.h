@@ -63,6 +63,8 @@ struct SharedRecord {
     std::vector<std::string> items;
 };
 
+// An event as posted, and the process it was posted to (nothing: the session). The session
+// keeps them apart from its state (event_log.h).
 struct EventRecord {
     Event event;
     std::optional<std::int32_t> targetPid;
@@ -85,7 +87,6 @@ struct SessionState {
     std::vector<std::string> loginItems;
     std::vector<std::string> registeredApplications;
     FinderState finder;
-    std::vector<EventRecord> eventLog;
     std::vector<OpenedRecord> opened;
     std::vector<SharedRecord> shared;
 };
@@ -110,6 +111,9 @@ SessionState decodeState(const Value& value);
 
 Value encodeEvent(const Event& event);
 Event decodeEvent(const Value& value);
+
+Value encodeEventRecord(const EventRecord& record);
+EventRecord decodeEventRecord(const Value& value);
 
 Value encodeRect(const Rect& rect);
 std::optional<Rect> decodeRect(const Value& value);

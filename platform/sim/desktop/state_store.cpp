@@ -10,6 +10,7 @@
 #include "platform/notify.h"
 #include "platform/sim/defaults/file_lock.h"
 #include "platform/sim/desktop/applications.h"
+#include "platform/sim/desktop/event_log.h"
 #include "platform/sim/desktop/finder_queue.h"
 #include "platform/sim/desktop/state_store_cache.h"
 #include "platform/sim/value/atomic_file.h"
@@ -39,6 +40,7 @@ bool prepareFolder(const std::filesystem::path& folder) {
 struct LoadedState {
     SessionState state;
     Value encoded;
+    bool fresh = false;  // no state file, or a damaged one: the session starts anew
 };
 
 DecodedFileCache<LoadedState>& stateCache() {
@@ -51,12 +53,18 @@ LoadedState loaded(SessionState state) {
     return {std::move(state), std::move(encoded)};
 }
 
+LoadedState freshSession() {
+    auto fresh = loaded(startFreshSession());
+    fresh.fresh = true;
+    return fresh;
+}
+
 LoadedState readState(const std::filesystem::path& file) {
     std::string failure;
     auto bytes = readWholeFile(file, failure);
     std::error_code error;
     if (!bytes && !std::filesystem::exists(file, error)) {
-        return loaded(startFreshSession());
+        return freshSession();
     }
     if (bytes) {
         if (auto cached = stateCache().lookup(file, *bytes)) {
@@ -67,7 +75,7 @@ LoadedState readState(const std::filesystem::path& file) {
     if (!value) {
         log::error("desktop session: {} is damaged ({}); starting from a fresh session",
                    file.string(), failure);
-        return loaded(startFreshSession());
+        return freshSession();
     }
     auto state = loaded(decodeState(*value));
     stateCache().remember(file, std::move(*bytes), state);
@@ -94,7 +102,7 @@ void announce(const SessionEffects& effects, const std::filesystem::path& stateF
     }
 }
 
-// The session keeps only the latest records of what programs posted, opened and shared.
+// The session keeps only the latest records of what programs opened and shared.
 constexpr std::size_t kRecordsKept = 256;
 
 template <typename T>
@@ -142,19 +150,23 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
         }
         TransactionScope scope;
         const auto file = stateFolder / kStateFile;
-        auto [state, before] = readState(file);
+        auto [state, before, fresh] = readState(file);
+        if (fresh) {
+            clearEventRecords(stateFolder);
+        }
         tidyApplications(state);
         registerCurrentProcess(state, stateFolder);
         applyDueFinderActions(state, effects, stateFolder);
         change(state, effects);
         keepLatest(state.opened);
         keepLatest(state.shared);
-        keepLatest(state.eventLog);
         Value after = encodeState(state);
-        if (!(after == before)) {
+        // A session starts with its state file: the events recorded now belong to it.
+        if (!(after == before) || (fresh && !effects.postedEvents.empty())) {
             writeState(file, state, std::move(after));
         }
         finderWorkPending = !state.finder.pending.empty();
+        appendEventRecords(stateFolder, effects.postedEvents);
     }
     announce(effects, stateFolder);
     if (finderWorkPending) {

@@ -3,7 +3,8 @@
 // The session state file: every read or change happens under the session lock, in one
 // transaction that reads the file, tidies the state (ended processes, due Finder work), runs the
 // change and writes the file back atomically when something changed. What the change announces
-// (distributed notifications) goes out after the lock is released.
+// (distributed notifications) goes out after the lock is released; the events it posted are
+// recorded before.
 //
 // A transaction must not start another one on the same thread; code that runs inside one works
 // on the SessionState it was handed.
@@ -38,6 +39,8 @@ struct SessionEffects {
         std::optional<std::int32_t> targetPid;  // nothing: every process of the session
     };
     std::vector<Announcement> announcements;
+    // Events posted in the transaction, for the session's record of them (event_log.h).
+    std::vector<EventRecord> postedEvents;
 
     // A notification of the system's own, to every process.
     void announce(std::string name, Value userInfo = {}) {

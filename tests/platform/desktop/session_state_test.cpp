@@ -44,7 +44,6 @@ TEST(SessionStateCodec, StateSurvivesItsStoredForm) {
     state.finder.windows.push_back({5, "/tmp/x", {"a", "b"}, {{"a", Rect{1, 2, 3, 4}}}});
     state.finder.keyDelaysMs["9/1048576"] = 40;
     state.finder.pending.push_back({1.5, sampleEvent()});
-    state.eventLog.push_back({sampleEvent(), 12});
     state.opened.push_back({"/tmp/a.txt", "TextEdit", "com.example.textedit"});
     state.shared.push_back({"AirDrop", {"file:///tmp/a.txt"}});
 
