@@ -8,7 +8,8 @@
 //   dbus-run-session -- bench_pop_up_process [--rounds N]     (31 rounds unless told)
 //
 // MENUVIA_TOOLS_DIR, as the platform reads it, points MenuviaPro and this benchmark at another
-// build's tools: the same road with another `open`, for a before and after.
+// build's tools: the same road with another `open`, for a before and after. MENUVIA_MAIN_BUNDLE
+// likewise runs another build's MenuviaPro (a copy of its bundle folder).
 //
 // Goal: at most 10 ms beyond the capture's fixed 50 ms wait for the menu.
 
@@ -51,11 +52,18 @@ double milliseconds(Clock::duration duration) {
 }
 
 using menuvia::bench::median;
+using menuvia::bench::percentile;
 
 // The tools MenuviaPro runs: the build's, or those the environment names.
 std::string toolsFolder() {
     const char* chosen = std::getenv("MENUVIA_TOOLS_DIR");
     return chosen != nullptr && *chosen != '\0' ? chosen : MENUVIA_TOOLS_DIR;
+}
+
+// The bundle whose MenuviaPro runs: the build's, or the one the environment names.
+std::string bundleFolder() {
+    const char* chosen = std::getenv("MENUVIA_MAIN_BUNDLE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : MENUVIA_BUNDLE_DIR;
 }
 
 int runTool(const std::vector<std::string>& arguments) {
@@ -178,7 +186,7 @@ int main(int argc, char** argv) {
     const auto log = session.root() / "menuvia.log";
     ::setenv("MENUVIA_LOG_FILE", log.c_str(), 1);
     const auto answers = session.writeFile("answers", "menu times 100000 -> cancel\n");
-    ChildProcess application(std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro",
+    ChildProcess application(bundleFolder() + "/Contents/MacOS/MenuviaPro",
                              {"--answers", answers.string()}, {{"MENUVIA_ECHO_PROMPTS", "1"}});
     if (!waitUntilListening(log)) {
         fmt::print(stderr, "MenuviaPro did not start listening\n");
@@ -211,9 +219,13 @@ int main(int argc, char** argv) {
     fmt::print("  median {:.1f} ms (min {:.1f}, max {:.1f})\n", total,
                *std::min_element(totals.begin(), totals.end()),
                *std::max_element(totals.begin(), totals.end()));
-    fmt::print("  beyond the fixed {:.0f} ms wait: {:.1f} ms (goal: at most 10 ms)\n", fixed,
-               total - fixed);
-    fmt::print("  the open tool alone ({}): median {:.1f} ms wall, {:.1f} ms CPU\n",
-               toolsFolder() + "/open", median(openWall), median(openCpu));
+    fmt::print(
+        "  beyond the fixed {:.0f} ms wait: median {:.1f} ms, p90 {:.1f} ms (goal: at most "
+        "10 ms)\n",
+        fixed, total - fixed, percentile(totals, 0.9) - fixed);
+    fmt::print("  MenuviaPro: {}\n", bundleFolder());
+    fmt::print("  the open tool alone ({}): median {:.1f} ms wall (p90 {:.1f}), {:.1f} ms CPU\n",
+               toolsFolder() + "/open", median(openWall), percentile(openWall, 0.9),
+               median(openCpu));
     return 0;
 }
