@@ -1,5 +1,6 @@
 #include "menu/finder_selection_capture.h"
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <optional>
@@ -152,12 +153,15 @@ void finishSelectionCapture(const CaptureRun& run) {
 // way to the menu.
 void copySelectionPathsFromFinder(const std::shared_ptr<CaptureRun>& run) {
     const auto answer = pollForFinderAnswer(run->clearedChangeCount);
+    const platform::Seconds answered = platform::clock().now();
     platform::Pasteboard::general().replaceItems(run->previousContents);
 
     endCapture(run->trigger);
     if (auto paths = pathsOfAnswer(answer, run->folder)) {
+        // The wait runs from Finder's answer: giving the clipboard back happens inside it.
+        const platform::Seconds waited = platform::clock().now() - answered;
         platform::RunLoop::main().postAfter(
-            kMenuDelay,
+            std::max(platform::Seconds(kMenuDelay) - waited, platform::Seconds(0)),
             [weak = run->trigger, paths = std::move(*paths), atDesktop = run->atDesktop] {
                 if (auto trigger = weak.lock()) {
                     popupCustomMenuWithPaths(*trigger, paths, atDesktop);
