@@ -7,7 +7,7 @@
 
 namespace platform::sim {
 
-bool DomainContents::load(Data bytes, std::string& failure) {
+bool DomainContents::load(FileBytes bytes, std::string& failure) {
     clear();
     if (auto entries = indexWrittenXmlDictionary(bytes.data(), bytes.size())) {
         for (auto& entry : *entries) {
@@ -36,7 +36,7 @@ bool DomainContents::load(Data bytes, std::string& failure) {
 void DomainContents::clear() {
     values_.clear();
     unread_.clear();
-    bytes_ = Data();
+    bytes_ = FileBytes();
 }
 
 void DomainContents::readEntry(Dictionary::iterator slot, const WrittenEntry& entry) {
@@ -59,7 +59,7 @@ const Value* DomainContents::find(std::string_view key) {
         readEntry(slot, entry->second);
         unread_.erase(entry);
         if (unread_.empty()) {
-            bytes_ = Data();
+            bytes_ = FileBytes();
         }
         slot = values_.find(key);
         if (slot == values_.end()) {
@@ -86,7 +86,7 @@ Dictionary& DomainContents::all() {
         readEntry(values_.find(key), entry);
     }
     unread_.clear();
-    bytes_ = Data();
+    bytes_ = FileBytes();
     return values_;
 }
 

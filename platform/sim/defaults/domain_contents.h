@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sim/value/file_bytes.h"
 #include "platform/sim/value/written_xml_reader.h"
 #include "platform/value.h"
 
@@ -19,7 +20,7 @@ class DomainContents {
   public:
     // Takes the bytes of a file; false when they are not a dictionary property list, with the
     // cause in failure. Every entry is then gone.
-    bool load(Data bytes, std::string& failure);
+    bool load(FileBytes bytes, std::string& failure);
     void clear();
 
     // The value under the key, read now if it had not been; nullptr when there is none.
@@ -38,7 +39,7 @@ class DomainContents {
     Dictionary values_;
     // The entries not read yet, and the bytes they lie in.
     std::map<std::string, WrittenEntry, std::less<>> unread_;
-    Data bytes_;
+    FileBytes bytes_;
 };
 
 }  // namespace platform::sim

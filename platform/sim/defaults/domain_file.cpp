@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/sim/defaults/file_lock.h"
 #include "platform/sim/value/atomic_file.h"
+#include "platform/sim/value/file_bytes.h"
 #include "platform/sim/value/property_list_codec.h"
 #include "platform/sim/value/temporary_sibling.h"
 
@@ -138,7 +139,7 @@ DomainFile::State DomainFile::load(const std::filesystem::path& path, std::strin
     if (::fstat(fd.get(), &status) == 0) {
         stamp_ = stampOf(status);
     }
-    auto bytes = readAll(fd.get(), failure);
+    auto bytes = FileBytes::read(fd.get(), failure);
     held_ = std::move(fd);
     if (!bytes) {
         return State::Unreadable;
