@@ -218,23 +218,24 @@ void prepareFinderForSelectionCopy(AppDelegate& delegate, const platform::Value&
     run->groupDefaults = &delegate.groupDefaults;
     run->marked = markCaptureForExtension(*run->groupDefaults);
 
+    std::unique_ptr<platform::Task> bringingFinderForward;
     if (run->atDesktop) {
         activateThisApplication();
         postLeftClick();
     } else {
-        if (trigger.knownSavedAlertVolume()) {
-            setAlertVolume(kLoweredAlertVolume);
-            trigger.holdingVolumeLowered = true;
-        }
         // Also the frontmost window: after a click on the desktop, Finder's keys stay with the
         // desktop until a window is clicked.
         activateThisApplication();
+        // Bringing Finder forward takes a process start, which runs while the window is clicked
+        // and the alert lowered: either order leaves Finder in front, and neither needs the
+        // other. Only this application's activation must come first.
+        bringingFinderForward = platform::Task::launch("/usr/bin/open", {"-b", "com.apple.finder"});
         delegate.clickWindowID(
             static_cast<std::uint32_t>(clicked[kClickedWindowIdKey].integerValue()),
             static_cast<std::int32_t>(clicked[kClickedPidKey].integerValue()));
-        const auto opened = platform::runTask("/usr/bin/open", {"-b", "com.apple.finder"});
-        if (!opened.succeeded()) {
-            platform::log::warning("could not bring Finder forward: {}", opened.launchError);
+        if (trigger.knownSavedAlertVolume()) {
+            setAlertVolume(kLoweredAlertVolume);
+            trigger.holdingVolumeLowered = true;
         }
     }
 
@@ -243,6 +244,12 @@ void prepareFinderForSelectionCopy(AppDelegate& delegate, const platform::Value&
     auto pasteboard = platform::Pasteboard::general();
     run->previousContents = pasteboard.items();
     run->clearedChangeCount = pasteboard.clearContents();
+    if (bringingFinderForward) {
+        const auto& opened = bringingFinderForward->waitUntilExit();
+        if (!opened.succeeded()) {
+            platform::log::warning("could not bring Finder forward: {}", opened.launchError);
+        }
+    }
     platform::RunLoop::main().post(
         [atDesktop = run->atDesktop] { postCopyPathShortcuts(atDesktop); });
     platform::dispatchGlobal([run] { copySelectionPathsFromFinder(run); });
