@@ -11,8 +11,11 @@
 //                                   title, such as "^JPEG from .* photo\.")
 //   bench_image_commands --memory [--only REGEX]
 //                                   peak memory of convertToPNG and convertToJPG from a
-//                                   48-megapixel photo as PNG (plain and interlaced), JPEG, WebP,
-//                                   TIFF, GIF, BMP (24, 32, 16 and 8 bits) and HEIC, and from small
+//                                   48-megapixel photo as PNG (plain, interlaced, 16 bits, a
+//                                   palette), JPEG (sequential, progressive), WebP (lossy,
+//                                   lossless), TIFF (strips, tiles, JPEG inside), GIF (plain,
+//                                   interlaced), BMP (24, 32, 16 and 8 bits; the oldest header
+//                                   with 24 and 8 bits) and HEIC, and from small
 //                                   files claiming a 16383 x 16383 canvas (REGEX picks sources by
 //                                   file name)
 //
@@ -439,8 +442,9 @@ int compare(int rounds, bool large, const std::regex& only) {
 }
 
 // Memory that follows rows, not canvases: the peak of convertToPNG and convertToJPG (and of
-// convertToWebp for the canvases) in a child, from the 48-megapixel photo-like picture as PNG,
-// interlaced PNG, JPEG, BMP of four layouts, HEIC, WebP, TIFF and GIF and from small files that
+// convertToWebp for the canvases) in a child, from the 48-megapixel photo-like picture in every
+// kind of file the commands read (each format, and the layouts its reader takes another road
+// for) and from small files that
 // claim the largest canvas (made by vips, one colour); only the sources whose file name matches.
 int measureMemory(const std::regex& only) {
     auto space = makeWorkspace();
@@ -455,22 +459,30 @@ int measureMemory(const std::regex& only) {
     bool made = menuvia::bench::runChild(
                     {space->self, std::string(kMakeBmpOption), space->pictures.string(), "2"})
                     .succeeded;
-    for (const char* name :
-         {"photo.bmp", "photo-8.bmp", "photo-16.bmp", "photo-32.bmp", "photo.heic"}) {
+    for (const char* name : {"photo.bmp", "photo-8.bmp", "photo-16.bmp", "photo-32.bmp",
+                             "photo-os2.bmp", "photo-os2-8.bmp", "photo.heic"}) {
         sources.push_back((space->pictures / name).string());
     }
-    // The same photo in the other formats the commands read as rows or through the picture.
+    // The same photo in the other formats the commands read as rows or through the picture
+    // (vips copy; 16 bits through colourspace, as copy's bitdepth option fails on 8-bit data).
     for (const char* name :
-         {"photo.webp[Q=90]", "photo.tif", "photo.gif", "photo-adam7.png[interlace]"}) {
+         {"photo.webp[Q=90]", "photo-lossless.webp[lossless]", "photo.tif",
+          "photo-tiled.tif[tile,compression=deflate]", "photo-ycbcr.tif[compression=jpeg]",
+          "photo.gif", "photo-interlaced.gif[interlace]", "photo-adam7.png[interlace]",
+          "photo-16.png", "photo-palette.png[palette]", "photo-progressive.jpg[interlace]"}) {
         const std::string target = (space->pictures / name).string();
-        made = made && menuvia::bench::runChild({"vips", "copy", photo, target}).succeeded;
+        const Line make = fsys::path(target).stem() == "photo-16"
+                              ? Line{"vips", "colourspace", photo, target, "rgb16"}
+                              : Line{"vips", "copy", photo, target};
+        made = made && menuvia::bench::runChild(make).succeeded;
         sources.push_back(target.substr(0, target.find('[')));
     }
     made = made &&
            menuvia::bench::runChild({"vips", "black", canvas, "16383", "16383", "--bands", "3"})
                .succeeded;
     for (const char* name :
-         {"canvas.png", "canvas.tif[compression=lzw]", "canvas.gif", "canvas.webp[lossless]"}) {
+         {"canvas.png", "canvas.tif[compression=lzw]", "canvas.gif", "canvas.webp[lossless]",
+          "canvas.jpg", "canvas-progressive.jpg[interlace]"}) {
         const std::string target = (space->pictures / name).string();
         made = made && menuvia::bench::runChild({"vips", "copy", canvas, target}).succeeded;
         sources.push_back(target.substr(0, target.find('[')));
@@ -485,7 +497,7 @@ int measureMemory(const std::regex& only) {
     fmt::print("{:<16} {:>9} {:>7} {:>12}  {:>9}\n", "source", "bytes", "target", "peak MiB",
                "seconds");
     for (const auto& source : sources) {
-        const bool claimsCanvas = fsys::path(source).stem() == "canvas";
+        const bool claimsCanvas = fsys::path(source).stem().string().starts_with("canvas");
         std::vector<const char*> actions{"convertToPNG", "convertToJPG"};
         if (claimsCanvas) {
             actions.push_back("convertToWebp");

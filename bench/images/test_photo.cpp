@@ -69,11 +69,13 @@ struct BmpLayout {
     int bitsPerPixel;
     std::uint32_t compression;  // 0: stored as they are, 3: bit fields
     std::size_t masks;          // bytes of colour masks after the information header
+    bool oldestHeader;          // the 12-byte header, with three bytes a palette entry
 };
 
-BmpLayout bmpLayout(int bitsPerPixel) {
+BmpLayout bmpLayout(int bitsPerPixel, bool oldestHeader) {
     constexpr std::uint32_t kBitFields = 3;
-    return bitsPerPixel == 16 ? BmpLayout{16, kBitFields, 12} : BmpLayout{bitsPerPixel, 0, 0};
+    return bitsPerPixel == 16 ? BmpLayout{16, kBitFields, 12, false}
+                              : BmpLayout{bitsPerPixel, 0, 0, oldestHeader};
 }
 
 // 8 bits: three of red, three of green, two of blue, the palette's index.
@@ -109,7 +111,10 @@ std::vector<std::uint8_t> bmpTables(const BmpLayout& layout) {
             const auto red = std::uint8_t(index & 0xe0);
             const auto green = std::uint8_t((index & 0x1c) << 3);
             const auto blue = std::uint8_t((index & 0x03) << 6);
-            tables.insert(tables.end(), {blue, green, red, 0});
+            tables.insert(tables.end(), {blue, green, red});
+            if (!layout.oldestHeader) {
+                tables.push_back(0);
+            }
         }
     } else if (layout.masks > 0) {
         tables.resize(layout.masks);
@@ -120,26 +125,46 @@ std::vector<std::uint8_t> bmpTables(const BmpLayout& layout) {
     return tables;
 }
 
-// A BMP as most programs write it: a 40-byte information header, rows bottom up, each padded to
-// four bytes; 24 bits (blue, green, red), 32 bits (the same and a byte of zero), 16 bits (bit
-// fields, 5-6-5) or 8 bits (a palette of 256 colours).
-bool writeBmp(const platform::Bitmap& rgb, const std::string& path, int bitsPerPixel) {
-    const BmpLayout layout = bmpLayout(bitsPerPixel);
-    const std::vector<std::uint8_t> tables = bmpTables(layout);
-    const std::size_t headers = 14 + 40 + tables.size();
-    const std::size_t pixelBytes = std::size_t(bitsPerPixel) / 8;
-    const std::size_t stride = (std::size_t(rgb.width) * pixelBytes + 3) / 4 * 4;
-    std::vector<std::uint8_t> header(14 + 40, 0);
+// The file header and the information header: 40 bytes, or the oldest one of 12 bytes, whose
+// width and height take two bytes each.
+std::vector<std::uint8_t> bmpHeaders(const BmpLayout& layout, const platform::Bitmap& rgb,
+                                     std::size_t headers, std::size_t stride) {
+    const std::size_t infoSize = layout.oldestHeader ? 12 : 40;
+    std::vector<std::uint8_t> header(14 + infoSize, 0);
     header[0] = 'B';
     header[1] = 'M';
     putLittleEndian(header, 2, std::uint32_t(headers + stride * std::size_t(rgb.height)));
     putLittleEndian(header, 10, std::uint32_t(headers));
-    putLittleEndian(header, 14, 40);
-    putLittleEndian(header, 18, std::uint32_t(rgb.width));
-    putLittleEndian(header, 22, std::uint32_t(rgb.height));
-    header[26] = 1;  // planes
-    header[28] = std::uint8_t(bitsPerPixel);
-    putLittleEndian(header, 30, layout.compression);
+    putLittleEndian(header, 14, std::uint32_t(infoSize));
+    const auto bits = std::uint8_t(layout.bitsPerPixel);
+    if (layout.oldestHeader) {
+        header[18] = std::uint8_t(rgb.width);
+        header[19] = std::uint8_t(rgb.width >> 8);
+        header[20] = std::uint8_t(rgb.height);
+        header[21] = std::uint8_t(rgb.height >> 8);
+        header[22] = 1;  // planes
+        header[24] = bits;
+    } else {
+        putLittleEndian(header, 18, std::uint32_t(rgb.width));
+        putLittleEndian(header, 22, std::uint32_t(rgb.height));
+        header[26] = 1;  // planes
+        header[28] = bits;
+        putLittleEndian(header, 30, layout.compression);
+    }
+    return header;
+}
+
+// A BMP as most programs write it: a 40-byte information header (or the oldest, 12-byte one),
+// rows bottom up, each padded to four bytes; 24 bits (blue, green, red), 32 bits (the same and a
+// byte of zero), 16 bits (bit fields, 5-6-5) or 8 bits (a palette of 256 colours).
+bool writeBmp(const platform::Bitmap& rgb, const std::string& path, int bitsPerPixel,
+              bool oldestHeader = false) {
+    const BmpLayout layout = bmpLayout(bitsPerPixel, oldestHeader);
+    const std::vector<std::uint8_t> tables = bmpTables(layout);
+    const std::size_t headers = 14 + (oldestHeader ? 12 : 40) + tables.size();
+    const std::size_t pixelBytes = std::size_t(bitsPerPixel) / 8;
+    const std::size_t stride = (std::size_t(rgb.width) * pixelBytes + 3) / 4 * 4;
+    std::vector<std::uint8_t> header = bmpHeaders(layout, rgb, headers, stride);
     header.insert(header.end(), tables.begin(), tables.end());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
@@ -205,7 +230,9 @@ bool writeTestBmp(const std::string& folder, const std::string& name, int scale)
     return writeBmp(picture, folder + "/" + name + ".bmp", 24) &&
            writeBmp(picture, folder + "/" + name + "-8.bmp", 8) &&
            writeBmp(picture, folder + "/" + name + "-16.bmp", 16) &&
-           writeBmp(picture, folder + "/" + name + "-32.bmp", 32);
+           writeBmp(picture, folder + "/" + name + "-32.bmp", 32) &&
+           writeBmp(picture, folder + "/" + name + "-os2.bmp", 24, true) &&
+           writeBmp(picture, folder + "/" + name + "-os2-8.bmp", 8, true);
 }
 
 bool writeTestPhotos(const std::string& folder, const std::string& name, int scale) {
