@@ -146,6 +146,33 @@ bool readPalette(Bytes head, const BmpHeader& header, BmpRowLayout& layout) {
     return true;
 }
 
+// The oldest header's palette, three bytes an entry. stb_image counts four entries fewer than
+// lie before the pixels (and none at all for two colours), taking the rest from memory the file
+// never filled; every entry the file holds is read here, up to 256, so the colours stb_image
+// does read are the same. Where stb_image's count is none or more than 256 it refuses the file,
+// which is left to it.
+bool readCorePalette(Bytes head, const BmpHeader& header, BmpRowLayout& layout) {
+    constexpr std::int64_t kStbPaletteStart = kBmpFileHeaderSize + 24;
+    const std::int64_t stbEntries = (std::int64_t(header.pixelOffset) - kStbPaletteStart) / 3;
+    if (stbEntries == 0 || stbEntries > std::int64_t(layout.palette.size())) {
+        return false;
+    }
+    const std::uint64_t infoEnd = kBmpFileHeaderSize + kCoreHeaderSize;
+    if (header.pixelOffset < infoEnd) {
+        return false;
+    }
+    const std::uint64_t entries =
+        std::min<std::uint64_t>((header.pixelOffset - infoEnd) / 3, layout.palette.size());
+    if (entries == 0 || infoEnd + 3 * entries > head.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t at = infoEnd + 3 * i;
+        layout.palette[i] = {head[at + 2], head[at + 1], head[at]};
+    }
+    return true;
+}
+
 // The value of a pixel's masked bits widened to eight, bit patterns repeated as stb_image
 // repeats them.
 std::uint8_t maskedValue(std::uint32_t pixel, std::uint32_t mask) {
@@ -204,8 +231,10 @@ std::optional<BmpHeader> checkedBmpHeader(Bytes head, std::uint64_t fileSize, st
 }
 
 bool bmpColourTableMissing(const BmpHeader& header) {
-    return header.infoSize != kCoreHeaderSize && header.bitsPerPixel < 16 &&
-           std::uint64_t(header.pixelOffset) < kBmpFileHeaderSize + header.infoSize;
+    // The oldest header's palette needs room for one entry of three bytes.
+    const std::uint64_t firstEntry = header.infoSize == kCoreHeaderSize ? 3 : 0;
+    return header.bitsPerPixel < 16 &&
+           std::uint64_t(header.pixelOffset) < kBmpFileHeaderSize + header.infoSize + firstEntry;
 }
 
 bool plausibleBmpData(const BmpHeader& header, std::uint64_t fileSize, std::string& error) {
@@ -224,7 +253,39 @@ bool plausibleBmpData(const BmpHeader& header, std::uint64_t fileSize, std::stri
     return true;
 }
 
+namespace {
+
+// The oldest header: palettes of 1, 4 and 8 bits with three bytes an entry, or 24 bits right
+// after the headers; no compression and no masks, rows always bottom up.
+std::optional<BmpRowLayout> coreRowLayout(Bytes head, const BmpHeader& header) {
+    constexpr std::uint32_t kBitsPerPixel[] = {1, 4, 8, 24};
+    if (std::find(std::begin(kBitsPerPixel), std::end(kBitsPerPixel), header.bitsPerPixel) ==
+            std::end(kBitsPerPixel) ||
+        header.planes != 1 || header.width <= 0 || header.height <= 0) {
+        return std::nullopt;
+    }
+    BmpRowLayout layout;
+    if (header.bitsPerPixel < 24) {
+        if (!readCorePalette(head, header, layout)) {
+            return std::nullopt;
+        }
+    } else if (header.pixelOffset != kBmpFileHeaderSize + kCoreHeaderSize) {
+        return std::nullopt;  // stb_image wants the pixels right after the headers
+    }
+    layout.width = int(header.width);
+    layout.height = int(header.height);
+    layout.bitsPerPixel = header.bitsPerPixel;
+    layout.pixelOffset = header.pixelOffset;
+    layout.stride = strideOf(header);
+    return layout;
+}
+
+}  // namespace
+
 std::optional<BmpRowLayout> bmpRowLayout(Bytes head, const BmpHeader& header) {
+    if (header.infoSize == kCoreHeaderSize) {
+        return coreRowLayout(head, header);
+    }
     constexpr std::uint32_t kInfoSizes[] = {40, 56, 108, 124};
     constexpr std::uint32_t kBitsPerPixel[] = {1, 4, 8, 16, 24, 32};
     const bool bitFields = header.compression == kBitFields;

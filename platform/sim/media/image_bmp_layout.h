@@ -35,8 +35,9 @@ std::optional<BmpHeader> checkedBmpHeader(Bytes head, std::uint64_t fileSize, st
 // and fill the missing ones with zeros.
 bool plausibleBmpData(const BmpHeader& header, std::uint64_t fileSize, std::string& error);
 
-// True when pixels with a palette start inside the information header, where no colour table
-// fits: stb_image would read its colours from memory the file never filled.
+// True when pixels with a palette start inside the information header, or for the oldest header
+// before its first entry, where no colour table fits: stb_image would read its colours from
+// memory the file never filled.
 bool bmpColourTableMissing(const BmpHeader& header);
 
 // How one layout's rows lie in the file and become RGB or straight RGBA rows.
@@ -57,8 +58,8 @@ struct BmpRowLayout {
 };
 
 // The layout of the headers' rows (head holds the file's first bytes, kBmpHeadersMaxSize or the
-// whole file when it is shorter), or nothing for the layouts left to stb_image: run lengths, the
-// oldest header, and whatever stb_image refuses.
+// whole file when it is shorter), or nothing for the layouts left to stb_image: run lengths and
+// whatever stb_image refuses.
 std::optional<BmpRowLayout> bmpRowLayout(Bytes head, const BmpHeader& header);
 
 // One stored row (its stride's first bytes suffice) as the layout's RGB or RGBA pixels.

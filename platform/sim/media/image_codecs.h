@@ -52,9 +52,9 @@ class ImageRows {
 };
 
 // The rows of the data, for the formats whose decoders give rows: JPEG, PNG, TIFF, GIF, WebP and
-// BMP stored as it is (palettes, bit fields, 24 and 32 bits). Nothing with the reason when the
-// data cannot be read; nothing with an empty error when the data has no row reader (other
-// formats, BMP with run lengths or the oldest header).
+// BMP stored as it is (palettes, bit fields, 24 and 32 bits, under every header). Nothing with
+// the reason when the data cannot be read; nothing with an empty error when the data has no row
+// reader (other formats, BMP with run lengths or a layout stb_image refuses).
 std::unique_ptr<ImageRows> jpegRows(ImageByteSource& source, std::string& error);
 // An interlaced PNG's rows are complete only after its last pass, so its picture is decoded a band
 // of rows at a time, the file read again for each band and only the band's rows kept: a band holds

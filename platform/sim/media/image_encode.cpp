@@ -110,8 +110,8 @@ bool encodeRows(ImageRows& rows, ImageFormat target, const EncodeOptions& option
     return sim::media::encodePngRows(rows, sink, error);
 }
 
-// The whole picture of the data, for the formats without a row reader (BMP with run lengths or
-// the oldest header).
+// The whole picture of the data, for the formats without a row reader (BMP with run lengths, or
+// a layout stb_image refuses, which fails in its words).
 bool writeWholePicture(std::span<const std::uint8_t> data, ImageFormat target,
                        const EncodeOptions& options, ImageByteSink& sink, std::string& error) {
     std::optional<Bitmap> bitmap = decodeImage(data, &error);

@@ -15,8 +15,9 @@
 #include "tests/platform/media/image_fixtures.h"
 
 // BMP stored as it is, in every layout stb_image reads (palettes of 1, 4 and 8 bits, 16 and 32
-// bits with and without bit fields and alpha, 24 bits; each header version; rows top down and
-// bottom up), is converted a row at a time into the files the whole picture gives.
+// bits with and without bit fields and alpha, 24 bits; each header version, the oldest one of 12
+// bytes too; rows top down and bottom up), is converted a row at a time into the files the whole
+// picture gives.
 
 namespace menuvia::testing {
 namespace {
@@ -25,6 +26,7 @@ using platform::Bitmap;
 using platform::ImageFormat;
 
 constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kOldestHeader = 12;  // 16-bit width and height, palette entries of 3 bytes
 
 struct BmpLayout {
     std::string name;
@@ -36,6 +38,9 @@ struct BmpLayout {
     bool alpha = false;      // the picture has transparent parts
     bool zeroAlpha = false;  // 32 bits stored as they are: the fourth byte is zero throughout
     int colours = 0;         // entries of a palette; 0 for one entry for every index
+
+    bool oldestHeader() const { return infoSize == kOldestHeader; }
+    std::size_t paletteEntrySize() const { return oldestHeader() ? 3 : 4; }
 
     friend void PrintTo(const BmpLayout& layout, std::ostream* out) { *out << layout.name; }
 };
@@ -107,9 +112,33 @@ std::uint32_t paletteEntries(const BmpLayout& layout) {
     return layout.colours > 0 ? std::uint32_t(layout.colours) : 1U << layout.bits;
 }
 
+void putInformationHeader(const BmpLayout& layout, const Bitmap& rgba, Bytes& bytes) {
+    put(bytes, 14, layout.infoSize);
+    if (layout.oldestHeader()) {
+        put(bytes, 18, std::uint32_t(rgba.width), 2);
+        put(bytes, 20, std::uint32_t(rgba.height), 2);
+        put(bytes, 22, 1, 2);
+        put(bytes, 24, std::uint32_t(layout.bits), 2);
+        return;
+    }
+    put(bytes, 18, std::uint32_t(rgba.width));
+    put(bytes, 22, std::uint32_t(layout.topDown ? -rgba.height : rgba.height));
+    put(bytes, 26, 1, 2);
+    put(bytes, 28, std::uint32_t(layout.bits), 2);
+    put(bytes, 30, layout.compression);
+    const bool masksAfter = layout.compression == kBitFields && layout.infoSize < 108;
+    const std::size_t masksAt = masksAfter ? 14 + layout.infoSize : 54;
+    for (std::size_t channel = 0; channel < (masksAfter ? 3U : 4U); ++channel) {
+        if (layout.infoSize >= 108 || masksAfter) {
+            put(bytes, masksAt + 4 * channel, layout.masks[channel]);
+        }
+    }
+}
+
 Bytes bmpFile(const BmpLayout& layout, const Bitmap& rgba) {
     const bool masksAfter = layout.compression == kBitFields && layout.infoSize < 108;
-    const std::size_t paletteSize = std::size_t{4} * paletteEntries(layout);
+    const std::size_t entrySize = layout.paletteEntrySize();
+    const std::size_t paletteSize = entrySize * paletteEntries(layout);
     const std::size_t pixelOffset = 14 + layout.infoSize + (masksAfter ? 12 : 0) + paletteSize;
     const std::size_t stride = (std::size_t(rgba.width) * std::size_t(layout.bits) + 31) / 32 * 4;
     Bytes bytes(pixelOffset + stride * std::size_t(rgba.height), 0);
@@ -117,21 +146,10 @@ Bytes bmpFile(const BmpLayout& layout, const Bitmap& rgba) {
     bytes[1] = 'M';
     put(bytes, 2, std::uint32_t(bytes.size()));
     put(bytes, 10, std::uint32_t(pixelOffset));
-    put(bytes, 14, layout.infoSize);
-    put(bytes, 18, std::uint32_t(rgba.width));
-    put(bytes, 22, std::uint32_t(layout.topDown ? -rgba.height : rgba.height));
-    put(bytes, 26, 1, 2);
-    put(bytes, 28, std::uint32_t(layout.bits), 2);
-    put(bytes, 30, layout.compression);
-    const std::size_t masksAt = masksAfter ? 14 + layout.infoSize : 54;
-    for (std::size_t channel = 0; channel < (masksAfter ? 3U : 4U); ++channel) {
-        if (layout.infoSize >= 108 || masksAfter) {
-            put(bytes, masksAt + 4 * channel, layout.masks[channel]);
-        }
-    }
-    for (std::uint32_t index = 0; index < paletteSize / 4; ++index) {
+    putInformationHeader(layout, rgba, bytes);
+    for (std::uint32_t index = 0; index < paletteSize / entrySize; ++index) {
         const auto colour = paletteColour(index);
-        const std::size_t at = pixelOffset - paletteSize + std::size_t{4} * index;
+        const std::size_t at = pixelOffset - paletteSize + entrySize * index;
         bytes[at] = colour[2];
         bytes[at + 1] = colour[1];
         bytes[at + 2] = colour[0];
@@ -199,35 +217,87 @@ std::vector<BmpLayout> layouts() {
          .infoSize = 108,
          .compression = kBitFields,
          .masks = kSixBits},
+        {.name = "OneBitPaletteOldestHeader", .bits = 1, .infoSize = kOldestHeader},
+        {.name = "FourBitPaletteOldestHeader", .bits = 4, .infoSize = kOldestHeader},
+        {.name = "EightBitPaletteOldestHeader", .bits = 8, .infoSize = kOldestHeader},
+        {.name = "EightBitPaletteOfSixteenColoursOldestHeader",
+         .bits = 8,
+         .infoSize = kOldestHeader,
+         .colours = 16},
+        {.name = "TwentyFourOldestHeader", .bits = 24, .infoSize = kOldestHeader},
     };
 }
 
-// What stb_image reads; for a palette with fewer colours than its indices, whose missing
-// colours stb_image takes from memory the file never filled, the palette's colours and black.
-Bytes expectedPixels(const BmpLayout& layout, const Bytes& file, int width, int height) {
-    if (layout.colours == 0) {
-        int components = 0;
-        std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-            stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &components, 0),
-            stbi_image_free);
-        if (!pixels) {
-            ADD_FAILURE() << "stb cannot read the file: " << stbi_failure_reason();
-            return {};
-        }
-        return {pixels.get(),
-                pixels.get() + std::size_t(width) * std::size_t(height) * std::size_t(components)};
+Bytes stbPixels(const Bytes& file, int& components) {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &components, 0),
+        stbi_image_free);
+    if (!pixels) {
+        ADD_FAILURE() << "stb cannot read the file: " << stbi_failure_reason();
+        return {};
     }
+    return {pixels.get(),
+            pixels.get() + std::size_t(width) * std::size_t(height) * std::size_t(components)};
+}
+
+// The palette's colours, black for indices past its last entry.
+Bytes palettePixels(const BmpLayout& layout, int width, int height) {
+    const std::uint32_t colours = paletteEntries(layout);
     Bytes pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t index = paletteIndex(x, y, layout.bits);
-            const auto colour = index < std::uint32_t(layout.colours)
-                                    ? paletteColour(index)
-                                    : std::array<std::uint8_t, 3>{};
+            const auto colour =
+                index < colours ? paletteColour(index) : std::array<std::uint8_t, 3>{};
             pixels.insert(pixels.end(), colour.begin(), colour.end());
         }
     }
     return pixels;
+}
+
+// stb_image counts the oldest header's palette four entries short (two colours give it none and
+// the wrong place for the pixels), taking the rest from memory the file never filled; where it
+// reads the file's colours, they are the palette's.
+void expectStbAgreesWhereItReadsThePalette(const BmpLayout& layout, const Bytes& file,
+                                           const Bytes& expected, int width, int height) {
+    const std::int64_t pixelOffset = file[10] | file[11] << 8;
+    const std::int64_t stbColours = (pixelOffset - 38) / 3;
+    if (stbColours <= 0) {
+        return;
+    }
+    int components = 0;
+    const Bytes stb = stbPixels(file, components);
+    ASSERT_EQ(stb.size(), expected.size());
+    std::size_t compared = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (paletteIndex(x, y, layout.bits) < std::uint64_t(stbColours)) {
+                const std::size_t at = 3 * (std::size_t(y) * std::size_t(width) + std::size_t(x));
+                ASSERT_TRUE(std::equal(&stb[at], &stb[at] + 3, &expected[at]))
+                    << "pixel " << x << ", " << y;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0U);
+}
+
+// What stb_image reads; for a palette with fewer colours than its indices, whose missing
+// colours stb_image takes from memory the file never filled, the palette's colours and black,
+// and so for the oldest header's palettes, which stb_image counts short.
+Bytes expectedPixels(const BmpLayout& layout, const Bytes& file, int width, int height) {
+    if (layout.oldestHeader() && layout.bits < 16) {
+        Bytes expected = palettePixels(layout, width, height);
+        expectStbAgreesWhereItReadsThePalette(layout, file, expected, width, height);
+        return expected;
+    }
+    if (layout.colours != 0) {
+        return palettePixels(layout, width, height);
+    }
+    int components = 0;
+    return stbPixels(file, components);
 }
 
 class BmpLayouts : public ::testing::TestWithParam<BmpLayout> {};
@@ -358,6 +428,48 @@ std::vector<DamagedBmp> damagedFiles() {
          [] { return damaged("ThirtyTwoAlpha", [](Bytes& f) { put(f, 28, 64, 2); }); }, "BMP"},
         {"TwoPlanes", [] { return damaged("Sixteen555", [](Bytes& f) { put(f, 26, 2, 2); }); },
          "BMP"},
+        {"OldestHeaderCanvasOverAFewBytes",
+         [] {
+             return damaged("TwentyFourOldestHeader", [](Bytes& f) {
+                 put(f, 18, 16383, 2);
+                 put(f, 20, 16383, 2);
+             });
+         },
+         "truncated"},
+        {"OldestHeaderPalettePastTheFile",
+         [] { return damaged("EightBitPaletteOldestHeader", [](Bytes& f) { f.resize(200); }); },
+         "truncated"},
+        {"OldestHeaderPaletteInsideTheHeader",
+         [] { return damaged("EightBitPaletteOldestHeader", [](Bytes& f) { put(f, 10, 28); }); },
+         "the colour table is missing"},
+        {"OldestHeaderPaletteStbImageCountsAsNone",
+         [] { return damaged("FourBitPaletteOldestHeader", [](Bytes& f) { put(f, 10, 38); }); },
+         "bad offset"},
+        {"OldestHeaderPaletteOfMoreThan256Colours",
+         [] {
+             return damaged("EightBitPaletteOldestHeader", [](Bytes& f) {
+                 f.insert(f.begin() + 794, 60, 0);
+                 put(f, 10, 794 + 60);
+             });
+         },
+         "invalid"},
+        {"OldestHeaderPixelsAfterAGap",
+         [] {
+             return damaged("TwentyFourOldestHeader", [](Bytes& f) {
+                 f.insert(f.begin() + 26, 8, 0);
+                 put(f, 10, 34);
+             });
+         },
+         "bad offset"},
+        {"OldestHeaderSixteenBits",
+         [] { return damaged("TwentyFourOldestHeader", [](Bytes& f) { put(f, 24, 16, 2); }); },
+         "bad masks"},
+        {"OldestHeaderTwoBits",
+         [] { return damaged("FourBitPaletteOldestHeader", [](Bytes& f) { put(f, 24, 2, 2); }); },
+         "BMP"},
+        {"OldestHeaderTwoPlanes",
+         [] { return damaged("EightBitPaletteOldestHeader", [](Bytes& f) { put(f, 22, 2, 2); }); },
+         "bad BMP"},
     };
     files.insert(files.end(), lying.begin(), lying.end());
     return files;
