@@ -255,26 +255,35 @@ std::unique_ptr<OpenGif> openFirstFrame(ImageByteSource& source, std::string& er
     return open;
 }
 
-// The canvas a row at a time. A frame stored row by row is read as its rows are needed; an
-// interlaced one, whose rows come in four passes, is read whole first (one byte a pixel).
+// The canvas a row at a time. A frame stored row by row is read as its rows are needed. An
+// interlaced one brings its even rows in its first three passes and its odd rows, in order, in
+// the last: the even rows are kept (one byte a pixel, half the frame) and the odd ones read as
+// they are needed.
 class GifRows final : public ImageRows {
   public:
-    explicit GifRows(std::unique_ptr<OpenGif> open) : open_(std::move(open)) {}
+    explicit GifRows(std::unique_ptr<OpenGif> open)
+        : open_(std::move(open)), line_(std::size_t(open_->frame.placement.Width)) {}
 
     bool start(std::string& error) {
-        Frame& frame = open_->frame;
+        const Frame& frame = open_->frame;
         if (!frame.placement.Interlace) {
-            line_.resize(std::size_t(frame.placement.Width));
             return true;
         }
-        if (!readIndices(open_->gif.get(), frame, error)) {
-            return false;
-        }
+        // Kept as they are read, in room reserved untouched, so memory follows the data that
+        // arrives and no row is moved.
         const std::vector<int> order = rowOrder(frame.placement.Height, true);
+        const std::size_t evenRows = (order.size() + 1) / 2;
+        GrowingRows kept(line_.size());
+        kept.reserveRows(evenRows);
         positionOf_.resize(order.size());
-        for (std::size_t read = 0; read < order.size(); ++read) {
+        for (std::size_t read = 0; read < evenRows; ++read) {
+            if (!readLine(error)) {
+                return false;
+            }
+            std::copy(line_.begin(), line_.end(), kept.nextRow());
             positionOf_[std::size_t(order[read])] = read;
         }
+        evenRows_ = kept.take();
         return true;
     }
 
@@ -296,8 +305,7 @@ class GifRows final : public ImageRows {
         }
         // The frame's rows below the canvas are read as decodeGif reads them, so damage there
         // fails here too.
-        while (next_ == height() && linesRead_ < open_->frame.placement.Height &&
-               positionOf_.empty()) {
+        while (next_ == height() && linesRead_ < open_->frame.placement.Height) {
             if (!readLine(error)) {
                 return 0;
             }
@@ -318,15 +326,15 @@ class GifRows final : public ImageRows {
         return true;
     }
 
-    // The indices of the frame's row, or nullptr where the frame does not reach.
+    // The indices of the frame's row, or nullptr where the frame does not reach. Rows are asked
+    // for in order, so a row not kept is the next one the data holds.
     bool indicesOfRow(int frameRow, const std::uint8_t*& indices, std::string& error) {
         const Frame& frame = open_->frame;
         if (frameRow < 0 || frameRow >= frame.placement.Height) {
             return true;
         }
-        if (!positionOf_.empty()) {
-            indices = frame.indices.data() +
-                      positionOf_[std::size_t(frameRow)] * std::size_t(frame.placement.Width);
+        if (frame.placement.Interlace && frameRow % 2 == 0) {
+            indices = evenRows_.data() + positionOf_[std::size_t(frameRow)] * line_.size();
             return true;
         }
         if (!readLine(error)) {
@@ -340,7 +348,8 @@ class GifRows final : public ImageRows {
     int next_ = 0;
     int linesRead_ = 0;
     std::vector<std::uint8_t> line_;
-    std::vector<std::size_t> positionOf_;  // interlaced: where each frame row was read
+    std::vector<std::uint8_t> evenRows_;   // interlaced: the frame's even rows, as read
+    std::vector<std::size_t> positionOf_;  // interlaced: where each even row was read
 };
 
 }  // namespace

@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <tiffio.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <span>
 
 #include "platform/image.h"
 #include "platform/task.h"
+#include "tests/platform/media/child_peak.h"
 #include "tests/platform/media/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
 
@@ -212,40 +209,15 @@ TEST_P(BadImages, DecodeWithoutAnErrorSlotStillFailsQuietly) {
     EXPECT_FALSE(platform::decodeImage(GetParam().make()));
 }
 
-long residentKilobytes() {
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Decodes in a child process and returns how far its peak memory rose above what it started
-// with (in kilobytes), or -1 when the damaged image was decoded after all.
+// with (in kilobytes), -1 when the damaged image was decoded after all, -2 when it crashed.
 long peakGrowthOfDecoding(const Bytes& bytes) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
+    const std::optional<ChildPeak> peak =
+        peakOfWorkInChild([&bytes] { return platform::decodeImage(bytes).has_value(); });
+    if (!peak) {
         return -2;
     }
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        long before = residentKilobytes();
-        bool decoded = platform::decodeImage(bytes).has_value();
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        long growth = decoded ? -1 : std::max(0L, usage.ru_maxrss - before);
-        ssize_t written = ::write(channel[1], &growth, sizeof growth);
-        ::_exit(written == sizeof growth ? 0 : 1);
-    }
-    ::close(channel[1]);
-    long growth = -2;
-    if (child < 0 || ::read(channel[0], &growth, sizeof growth) != sizeof growth) {
-        growth = -2;
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return growth;
+    return peak->succeeded ? -1 : peak->growthKilobytes;
 }
 
 // The pixels these headers announce would take hundreds of megabytes; a reader that claims

@@ -168,9 +168,9 @@ Bytes lossyWebp(const Bitmap& straight) {
 
 // Sources of every route a strip reader takes: JPEG, PNG with and without alpha, TIFF read as
 // stored and through libtiff's general reader (tiles), GIF frames stored row by row and
-// interlaced, off the screen's corner and with a transparent colour; WebP lossless, lossy and
-// lossy with alpha; 24-bit BMP, and 32-bit BMP with alpha; HEIC with and without alpha. Heights are
-// no multiple of the strip.
+// interlaced, off the screen's corner and with a transparent colour, and both reaching below the
+// screen; WebP lossless, lossy and lossy with alpha; 24-bit BMP, and 32-bit BMP with alpha; HEIC
+// with and without alpha. Heights are no multiple of the strip.
 std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height) {
     const GifFrame gif{.screenWidth = width + 3,
                        .screenHeight = height + 2,
@@ -186,6 +186,8 @@ std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height
                           .top = height / 2,
                           .width = width,
                           .height = height};
+    GifFrame interlacedBeyond = beyond;
+    interlacedBeyond.interlaced = true;
     std::vector<std::pair<std::string, Bytes>> sources{
         {"jpeg", jpegFromStb(testPattern(width, height, false), 90)},
         {"png", pngFromStb(testPattern(width, height, false))},
@@ -196,6 +198,7 @@ std::vector<std::pair<std::string, Bytes>> streamedSources(int width, int height
         {"gif", gifFromGiflib(gif)},
         {"gif interlaced", gifFromGiflib(interlaced)},
         {"gif below the screen", gifFromGiflib(beyond)},
+        {"gif interlaced below the screen", gifFromGiflib(interlacedBeyond)},
         {"bmp", bmpFromStb(testPattern(width, height, true))},
         {"bmp opaque", bmpFromStb(testPattern(width, height, false))},
         {"webp lossless", webpFromLibwebp(testPattern(width, height, true))},
