@@ -37,10 +37,13 @@ class GlobalQueue {
         if (stopped_) {
             return;  // the process is ending: nothing new starts
         }
-        if (workers_.empty()) {
-            startWorkers();
-        }
         pending_.push_back(std::move(block));
+        // A worker is started only when none is free to take the block: a program that sends
+        // one block at start does not pay for a thread per processor before it is ready.
+        if (pending_.size() > waiting_ &&
+            workers_.size() < std::max(kMinimumWorkers, processorCount())) {
+            startWorker();
+        }
         available_.notify_one();
     }
 
@@ -97,14 +100,13 @@ class GlobalQueue {
     }
 
   private:
-    void startWorkers() {
-        const std::size_t count = std::max(kMinimumWorkers, processorCount());
-        ownerPid_ = ::getpid();
-        for (std::size_t i = 0; i < count; ++i) {
-            workers_.emplace_back([this] { work(); });
+    void startWorker() {
+        if (workers_.empty()) {
+            ownerPid_ = ::getpid();
+            std::atexit(stopGlobalQueueAtExit);
         }
-        alive_ = count;
-        std::atexit(stopGlobalQueueAtExit);
+        workers_.emplace_back([this] { work(); });
+        ++alive_;
     }
 
     void work() {
@@ -113,7 +115,9 @@ class GlobalQueue {
             Block block;
             {
                 std::unique_lock lock(mutex_);
+                ++waiting_;
                 available_.wait(lock, [this] { return stopped_ || !pending_.empty(); });
+                --waiting_;
                 if (pending_.empty()) {
                     --alive_;
                     stoppedWorkers_.notify_all();
@@ -139,6 +143,7 @@ class GlobalQueue {
     std::vector<std::thread> workers_;
     std::size_t alive_ = 0;
     std::size_t running_ = 0;
+    std::size_t waiting_ = 0;  // workers free to take a block
     pid_t ownerPid_ = 0;
     bool stopped_ = false;
 };

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -84,6 +85,67 @@ TEST(GlobalQueueAtExit, ARunningBlockFinishesAndItsLogLineIsWritten) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "the block running at exit is done");
+}
+
+// The threads of a process, as the kernel counts them.
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// Blocks sent one after the other, each done before the next is sent, need one worker: a
+// program that sends one block as it starts does not start a thread per processor.
+TEST(GlobalQueueWorkers, BlocksOneAfterTheOtherShareOneWorker) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::size_t before = threadCount();
+            for (int i = 0; i < 8; ++i) {
+                std::atomic<bool> done{false};
+                platform::dispatchGlobal([&done] { done = true; });
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!done && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
+                // The worker counts itself free again under the queue's lock, after the block.
+                while (!platform::globalQueueIsIdle() && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
+            }
+            std::_Exit(threadCount() - before == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Blocks that wait for each other all run at once, up to a worker per processor: workers are
+// added while every one of them is busy.
+TEST_F(RunLoopTest, BlocksThatWaitForEachOtherRunSideBySide) {
+    const int blocks = static_cast<int>(std::max<std::size_t>(2, platform::processorCount()));
+    std::atomic<int> started{0};
+    std::atomic<int> metTheOthers{0};
+    std::atomic<int> finished{0};
+    for (int i = 0; i < blocks; ++i) {
+        platform::dispatchGlobal([&, blocks] {
+            ++started;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (started.load() < blocks && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            if (started.load() == blocks) {
+                ++metTheOthers;
+            }
+            ++finished;
+        });
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (finished.load() < blocks && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(metTheOthers.load(), blocks);
 }
 
 TEST_F(ManualClockTest, SleepWithTheManualClockAdvancesItWithoutWaiting) {
