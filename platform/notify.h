@@ -108,6 +108,11 @@ class DistributedNotificationCenter {
 
     bool connectedToBus() const;
 
+    // Starts connecting on another thread, so that loading the bus libraries and the first
+    // exchanges with the bus overlap the rest of a program's start; the first use waits for it
+    // and says then, as ever, when there is no bus. Does nothing once a connection was tried.
+    void connectAhead();
+
     DistributedNotificationCenter(const DistributedNotificationCenter&) = delete;
     DistributedNotificationCenter& operator=(const DistributedNotificationCenter&) = delete;
 

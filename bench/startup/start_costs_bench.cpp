@@ -13,9 +13,10 @@
 //                      user agent, default values, stores (both seeded, synchronized),
 //                      application delegate (stores, sounds, grants, working lists),
 //                      main interface, settings window,
-//                      session bus         the bus module and its libraries loaded, connected
-//                                          (in the program, by the first observer of finish
-//                                          launching),
+//                      session bus         what is left to wait for of the connection, which
+//                                          a thread of its own makes from the end of the
+//                                          program's set-up (loading the bus module and its
+//                                          libraries, the exchanges with the bus),
 //                      finish launching    the delegate's launch and observers,
 //                      run loop to ready   the first turns of the main run loop
 //                    The steps add up to the replay's own exec to ready; what the real start
@@ -125,6 +126,7 @@ int replay(int argc, char** argv) {
     const auto commandLine =
         platform::ui::parseCommandLine(1, programArguments, "MenuviaPro", "replay");
     platform::initializeProgram(1, const_cast<char**>(programArguments), "MenuviaPro");
+    platform::DistributedNotificationCenter::shared().connectAhead();
     mark("program set-up");
     platform::ui::installDefaultUserAgent(commandLine.answers, commandLine.userAgent);
     mark("user agent");
@@ -149,7 +151,8 @@ int replay(int argc, char** argv) {
     mark("main interface");
     const auto settings = menuvia::SettingsWindow::load(*delegate);
     mark("settings window");
-    // Made by the delegate's first observer inside finish launching; taken out to be seen.
+    // Started on another thread after the program's set-up and waited for by the first post
+    // inside finish launching; the wait is taken out to be seen.
     (void)platform::DistributedNotificationCenter::shared().connectedToBus();
     mark("session bus");
     application.finishLaunching();

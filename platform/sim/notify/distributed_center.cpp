@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <future>
 #include <mutex>
+#include <string>
 
 #include "platform/log.h"
 #include "platform/notify.h"
@@ -50,15 +52,24 @@ struct DistributedNotificationCenter::Impl {
     sim::ObserverRegistry observers;
     std::atomic<std::uint64_t> generation{0};  // notifications of an earlier session are dropped
 
-    std::mutex mutex;  // guards the two below
+    // A connection made, or why there is none.
+    struct Attempt {
+        std::shared_ptr<sim::bus::Link> link;
+        std::string failure;
+    };
+
+    std::mutex mutex;  // guards the three below
     std::shared_ptr<sim::bus::Link> link;
     bool connectAttempted = false;
+    std::future<Attempt> ahead;  // a connection being made on another thread
 
     std::shared_ptr<sim::bus::Link> currentLink() {
         std::lock_guard lock(mutex);
         if (!connectAttempted) {
             connectAttempted = true;
-            connect();
+            adopt(attempt());
+        } else if (ahead.valid()) {
+            adopt(ahead.get());
         }
         if (link && link->usable()) {
             return link;
@@ -66,15 +77,47 @@ struct DistributedNotificationCenter::Impl {
         return nullptr;
     }
 
-    void connect() {
+    void connectAhead() {
+        std::lock_guard lock(mutex);
+        if (connectAttempted) {
+            return;
+        }
+        connectAttempted = true;
+        ahead = std::async(std::launch::async, [this] { return attempt(); });
+    }
+
+    Attempt attempt() {
+        Attempt made;
         try {
-            link = std::make_shared<sim::bus::Link>(
+            made.link = std::make_shared<sim::bus::Link>(
                 [this](sim::bus::WireNotification wire) { receive(std::move(wire)); });
         } catch (const std::exception& error) {
+            made.failure = error.what();
+        }
+        return made;
+    }
+
+    // Said where the connection is first used, also when it was made ahead: the log reads the
+    // same whichever way it was made.
+    void adopt(Attempt made) {
+        link = std::move(made.link);
+        if (!link) {
             log::warning(
                 "Distributed notifications: no session bus ({}); delivery stays in this process",
-                error.what());
+                made.failure);
         }
+    }
+
+    // A connection still being made is waited for, then dropped unused. Under the lock.
+    std::shared_ptr<sim::bus::Link> takeLink() {
+        std::shared_ptr<sim::bus::Link> taken = std::move(link);
+        if (ahead.valid()) {
+            auto unused = ahead.get().link;
+            if (!taken) {
+                taken = std::move(unused);
+            }
+        }
+        return taken;
     }
 
     void deliverOnMainLoop(Notification notification) {
@@ -115,7 +158,7 @@ struct DistributedNotificationCenter::Impl {
         std::shared_ptr<sim::bus::Link> old;
         {
             std::lock_guard lock(mutex);
-            old = std::move(link);
+            old = takeLink();
             connectAttempted = true;
         }
         old.reset();
@@ -125,7 +168,7 @@ struct DistributedNotificationCenter::Impl {
         std::shared_ptr<sim::bus::Link> old;
         {
             std::lock_guard lock(mutex);
-            old = std::move(link);
+            old = takeLink();
             connectAttempted = false;
         }
         old.reset();  // stops its thread: nothing more arrives from the old connection
@@ -183,6 +226,10 @@ bool DistributedNotificationCenter::postToProcess(int processId, const std::stri
 
 bool DistributedNotificationCenter::connectedToBus() const {
     return impl_->currentLink() != nullptr;
+}
+
+void DistributedNotificationCenter::connectAhead() {
+    impl_->connectAhead();
 }
 
 }  // namespace platform

@@ -92,6 +92,75 @@ TEST_F(NotifyTest, ResetReconnectsOnceTheBusIsBack) {
     EXPECT_TRUE(center().connectedToBus());
 }
 
+// A connection made ahead, while the program sets itself up, is the one its first observer
+// listens on: a notification another connection posts once the observer exists arrives.
+TEST_F(NotifyTest, AConnectionMadeAheadIsTheOneTheFirstObserverListensOn) {
+    if (!bus_.running()) {
+        GTEST_SKIP() << "no D-Bus session bus (" << bus_.failure() << ")";
+    }
+    center().connectAhead();
+    std::vector<std::string> received;
+    center().addObserver("Ahead", "raw",
+                         [&](const Notification& n) { received.push_back(n.name); });
+    EXPECT_TRUE(center().connectedToBus());
+
+    auto connection = sdbus::createSessionBusConnection();
+    auto emitter = sdbus::createObject(*connection, platform::sim::bus::kObjectPath);
+    {
+        auto signal =
+            emitter->createSignal(platform::sim::bus::kInterface, platform::sim::bus::kMember);
+        signal << std::string("Ahead") << std::string("raw") << std::vector<std::uint8_t>{}
+               << std::uint32_t{0} << std::int32_t{1} << std::int32_t{0};
+        emitter->emitSignal(signal);
+    }
+    // The sender stays connected until its notification arrived: the bus tells who sent it.
+    ASSERT_TRUE(loop().runUntil([&] { return !received.empty(); }, Seconds(30)));
+    EXPECT_EQ(received, std::vector<std::string>{"Ahead"});
+}
+
+// Without a bus, the line that says so is written where the centre is first used, as when it
+// connects then: the log reads the same whichever way the connection was tried.
+TEST_F(NotifyTest, WithoutABusAConnectionMadeAheadIsReportedOnceAtFirstUse) {
+    platform::log::Capture capture;
+    SessionBusOverride noBus(std::nullopt);
+    center().connectAhead();
+    center().connectAhead();  // tried once only
+    platform::log::info("set-up done");
+    std::vector<std::string> received;
+    center().addObserver("Local", std::nullopt,
+                         [&](const Notification& n) { received.push_back(n.object); });
+    EXPECT_FALSE(center().connectedToBus());
+    center().post("Local", "one");
+    loop().drain();
+    EXPECT_EQ(received, std::vector<std::string>{"one"});
+    const auto lines = capture.lines();
+    const auto isNoBus = [](const std::string& line) {
+        return line.find(kNoBusMessage) != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isNoBus), 1);
+    const auto setUp = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("set-up done") != std::string::npos;
+    });
+    EXPECT_LT(setUp - lines.begin(),
+              std::find_if(lines.begin(), lines.end(), isNoBus) - lines.begin());
+}
+
+// A session that ends while a connection is still being made ahead drops it; the next use
+// connects anew, reading the environment as it is then.
+TEST_F(NotifyTest, ASessionResetDropsAConnectionBeingMadeAhead) {
+    if (!bus_.running()) {
+        GTEST_SKIP() << "no D-Bus session bus (" << bus_.failure() << ")";
+    }
+    {
+        SessionBusOverride noBus(std::nullopt);
+        center().connectAhead();
+        platform::resetSession();
+        EXPECT_FALSE(center().connectedToBus());
+        center().connectAhead();  // no longer the first use: nothing to do
+    }
+    EXPECT_TRUE(center().connectedToBus());
+}
+
 TEST_F(NotifyTest, DirectedMessageToThisProcessIsDeliveredLocally) {
     std::vector<std::string> received;
     center().addObserver("org.menuvia.test.event", std::nullopt,
