@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kEventLogFile = "events.log";
 // Past this size the file is cut back to the records kept: now and then, on the way of one event
 // out of many hundreds.
-constexpr off_t kTrimBytes = 256 * 1024;
+constexpr off_t kTrimBytes = off_t{256} * 1024;
 // A frame: its length as four bytes, most significant first, then the record as a binary
 // property list.
 constexpr std::size_t kLengthBytes = 4;

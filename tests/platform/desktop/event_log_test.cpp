@@ -28,6 +28,7 @@ class EventLog : public DesktopTest {
     static std::vector<std::int64_t> windowNumbers(
         const std::vector<desktop::PostedEvent>& events) {
         std::vector<std::int64_t> numbers;
+        numbers.reserve(events.size());
         for (const auto& posted : events) {
             numbers.push_back(posted.event.integerField(event_field::TargetWindowNumber));
         }
