@@ -9,15 +9,14 @@
 #include "platform/sim/value/binary_key_check.h"
 #include "platform/sim/value/nesting_check.h"
 #include "platform/sim/value/property_list_codec.h"
+#include "platform/sim/value/stored_date.h"
 #include "platform/sim/value/utf8.h"
 #include "platform/sim/value/written_xml_reader.h"
+#include "platform/sim/value/written_xml_writer.h"
 #include "platform/value.h"
 
 namespace platform {
 namespace {
-
-// Property-list dates count from 1 January 2001; ours from 1970.
-constexpr double kSeconds1970To2001 = 978307200.0;
 
 struct PlistFree {
     void operator()(void* node) const { plist_free(node); }
@@ -52,7 +51,7 @@ Value decodeDate(plist_t node) {
     double sinceReference = seconds;
     const double fraction = std::abs(micros) / 1e6;
     sinceReference += seconds < 0 ? -fraction : fraction;
-    return Value(Date{sinceReference + kSeconds1970To2001});
+    return Value(Date{sinceReference + sim::kSeconds1970To2001});
 }
 
 std::string decodeString(plist_t node) {
@@ -193,22 +192,8 @@ bool Decoder::decodeDictionary(plist_t node, int depth, Value& out) {
 // ---- writing ----
 
 plist_t encodeDate(const Date& date) {
-    // The library keeps whole seconds in 32 bits (about 1933 to 2069 around the reference
-    // date); later or earlier dates are pinned to the nearest representable one.
-    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-    double sinceReference = date.secondsSince1970 - kSeconds1970To2001;
-    if (std::isnan(sinceReference)) {
-        sinceReference = 0;
-    }
-    sinceReference = std::fmin(std::fmax(sinceReference, kMin), kMax);
-    double whole = std::trunc(sinceReference);
-    double micros = std::round((sinceReference - whole) * 1e6);
-    if (std::abs(micros) >= 1e6) {
-        whole += micros > 0 ? 1 : -1;
-        micros = 0;
-    }
-    return plist_new_date(static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micros));
+    const sim::StoredDate stored = sim::storedDate(date);
+    return plist_new_date(stored.seconds, stored.micros);
 }
 
 struct Encoder {
@@ -327,22 +312,7 @@ std::optional<Value> decodeAnyPropertyList(const std::uint8_t* bytes, std::size_
     return value;
 }
 
-}  // namespace sim
-
-std::optional<Value> parsePropertyList(const std::uint8_t* bytes, std::size_t size) {
-    std::string failure;
-    auto value = sim::decodePropertyList(bytes, size, failure);
-    if (!value) {
-        log::warning("property list: {}", failure);
-    }
-    return value;
-}
-
-std::optional<Value> parsePropertyList(const Data& bytes) {
-    return parsePropertyList(bytes.data(), bytes.size());
-}
-
-Data serializePropertyList(const Value& value, PropertyListFormat format) {
+Data encodeAnyPropertyList(const Value& value, PropertyListFormat format) {
     Encoder encoder;
     PlistPtr root(encoder.encode(value));
     if (!root) {
@@ -365,6 +335,30 @@ Data serializePropertyList(const Value& value, PropertyListFormat format) {
     Data out = copyOut(bytes, length);
     plist_to_bin_free(bytes);
     return out;
+}
+
+}  // namespace sim
+
+std::optional<Value> parsePropertyList(const std::uint8_t* bytes, std::size_t size) {
+    std::string failure;
+    auto value = sim::decodePropertyList(bytes, size, failure);
+    if (!value) {
+        log::warning("property list: {}", failure);
+    }
+    return value;
+}
+
+std::optional<Value> parsePropertyList(const Data& bytes) {
+    return parsePropertyList(bytes.data(), bytes.size());
+}
+
+Data serializePropertyList(const Value& value, PropertyListFormat format) {
+    if (format == PropertyListFormat::Xml) {
+        if (auto written = sim::writeWrittenXmlPropertyList(value)) {
+            return std::move(*written);
+        }
+    }
+    return sim::encodeAnyPropertyList(value, format);
 }
 
 }  // namespace platform

@@ -20,4 +20,8 @@ std::optional<Value> decodePropertyList(const std::uint8_t* bytes, std::size_t s
 std::optional<Value> decodeAnyPropertyList(const std::uint8_t* bytes, std::size_t size,
                                            std::string& failure);
 
+// The library's writer alone, for every value and both forms: what serializePropertyList falls
+// back on when the one-pass writer leaves a value to it. Logs when it had to repair text.
+Data encodeAnyPropertyList(const Value& value, PropertyListFormat format);
+
 }  // namespace platform::sim
