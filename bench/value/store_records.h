@@ -1,0 +1,16 @@
+#pragma once
+
+// The common-path list as the start-up benchmark fills the stores, for the value benchmarks.
+
+#include "platform/value.h"
+
+namespace menuvia::bench {
+
+// The list of the given number of records; with wrongTyped, every third record is of the wrong
+// kind or has fields of the wrong types, as a damaged or foreign store would.
+platform::Array commonPathRecords(int records, bool wrongTyped);
+
+// A store holding the list under "arrOfCommonPath".
+platform::Value storeWithCommonPaths(int records, bool wrongTyped);
+
+}  // namespace menuvia::bench
