@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -46,11 +47,12 @@ std::optional<WebPBitstreamFeatures> readFeatures(Bytes data, std::string& error
     return features;
 }
 
+constexpr int kLosslessFormat = 2;
+
 // Lossless data may refer back to any pixel decoded before, so its decoder holds the whole
 // picture as 32-bit pixels whatever the caller asks for: a few bytes can claim a gigabyte. Such
 // a picture is refused before decoding when that memory is more than a picture may take.
 bool losslessFitsInMemory(const WebPBitstreamFeatures& features, std::string& error) {
-    constexpr int kLosslessFormat = 2;
     const std::int64_t needed = std::int64_t{features.width} * features.height * 4;
     if (features.format != kLosslessFormat || needed <= kMaxPictureMemory) {
         return true;
@@ -115,6 +117,11 @@ namespace {
 // The picture decoded a few rows at a time as the data is read. libwebp's incremental decoder
 // writes into a buffer of the whole picture; that buffer is mapped untouched, and each row is
 // given back to the system once handed out, so the memory in use follows the rows in flight.
+// Lossy data is handed over a piece at a time and dropped once decoded. Lossless data is kept
+// whole by the decoder (its bit reader starts at the picture's first byte), and libwebp's own
+// buffer would copy all of it into a new one for every piece appended, holding it twice: it is
+// read into a buffer of ours instead, reserved untouched for the whole file, and shown to the
+// decoder where it lies as it grows.
 class WebpRows final : public ImageRows {
   public:
     static constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
@@ -149,6 +156,10 @@ class WebpRows final : public ImageRows {
         if (!features || !losslessFitsInMemory(*features, error) || !mapPixels(*features)) {
             error = error.empty() ? "out of memory" : error;
             return false;
+        }
+        lossless_ = features->format == kLosslessFormat;
+        if (lossless_) {
+            data_.reserve(std::size_t(source_.size()));
         }
         if (!WebPInitDecoderConfig(&config_)) {
             error = "the WebP decoder cannot be set up";
@@ -205,7 +216,7 @@ class WebpRows final : public ImageRows {
     // Hands the decoder the next piece of data; false with the reason when it fails or the data
     // ends before the picture does.
     bool decodeMore(std::string& error) {
-        const std::optional<std::size_t> got = source_.readAt(offset_, buffer_, error);
+        const std::optional<std::size_t> got = lossless_ ? readOnward(error) : readPiece(error);
         if (!got) {
             return false;
         }
@@ -214,7 +225,8 @@ class WebpRows final : public ImageRows {
             return false;
         }
         offset_ += *got;
-        const VP8StatusCode status = WebPIAppend(decoder_, buffer_.data(), *got);
+        const VP8StatusCode status = lossless_ ? WebPIUpdate(decoder_, data_.data(), data_.size())
+                                               : WebPIAppend(decoder_, buffer_.data(), *got);
         if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) {
             error = describe(status);
             return false;
@@ -224,6 +236,23 @@ class WebpRows final : public ImageRows {
             decoded_ = std::max(decoded_, lastRow);
         }
         return true;
+    }
+
+    std::optional<std::size_t> readPiece(std::string& error) {
+        return source_.readAt(offset_, buffer_, error);
+    }
+
+    // The next piece, at the end of the data read so far; the room reserved for the whole file
+    // keeps the data where the decoder last saw it.
+    std::optional<std::size_t> readOnward(std::string& error) {
+        const std::size_t wanted =
+            std::min<std::size_t>(kBufferBytes, data_.capacity() - data_.size());
+        const std::size_t had = data_.size();
+        data_.resize(had + wanted);
+        const std::optional<std::size_t> got =
+            source_.readAt(offset_, std::span(data_).subspan(had), error);
+        data_.resize(had + got.value_or(0));
+        return got;
     }
 
     // The decoder never reads its output back, so rows handed out may lose their memory.
@@ -238,6 +267,8 @@ class WebpRows final : public ImageRows {
 
     ImageByteSource& source_;
     std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t> data_;  // lossless: the data read so far
+    bool lossless_ = false;
     WebPDecoderConfig config_{};
     WebPIDecoder* decoder_ = nullptr;
     std::uint8_t* pixels_ = nullptr;
