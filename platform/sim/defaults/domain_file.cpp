@@ -161,8 +161,22 @@ DomainFile::State DomainFile::loadAndReport(const std::filesystem::path& path) {
     return state;
 }
 
+bool DomainFile::heldAsOnDisk(const std::filesystem::path& path) const {
+    return isCurrent(path) && (state_ == State::Loaded || state_ == State::Missing);
+}
+
 bool DomainFile::apply(std::string_view key, const Value& value, Value& previous) {
     const std::filesystem::path now = path();
+    // A change to what the file already holds would be found to change nothing under the lock
+    // too: such a change (most of those a program makes as it starts) takes neither the lock
+    // nor a second look at the file.
+    if (heldAsOnDisk(now)) {
+        const Value* found = contents_.find(key);
+        if (found == nullptr ? value.isNull() : *found == value) {
+            previous = value;
+            return true;
+        }
+    }
     std::error_code ignored;
     std::filesystem::create_directories(now.parent_path(), ignored);
     const FileLock lock(withSuffix(now, ".lock"));
@@ -220,6 +234,9 @@ bool DomainFile::loadForChange(const std::filesystem::path& path, std::string_vi
 
 bool DomainFile::addMissing(const Dictionary& values, std::vector<std::string>& added) {
     const std::filesystem::path now = path();
+    if (heldAsOnDisk(now) && !lacksAny(values)) {
+        return true;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(now.parent_path(), ignored);
     const FileLock lock(withSuffix(now, ".lock"));
@@ -233,7 +250,7 @@ bool DomainFile::addMissing(const Dictionary& values, std::vector<std::string>& 
     // Which keys are there is known without reading any value: a store that lacks nothing is
     // left unread.
     for (const auto& [key, value] : values) {
-        if (!value.isNull() && !contents_.contains(key)) {
+        if (lacks(key, value)) {
             added.push_back(key);
         }
     }
@@ -251,6 +268,19 @@ bool DomainFile::addMissing(const Dictionary& values, std::vector<std::string>& 
         return false;
     }
     return true;
+}
+
+bool DomainFile::lacks(const std::string& key, const Value& value) {
+    return !value.isNull() && !contents_.contains(key);
+}
+
+bool DomainFile::lacksAny(const Dictionary& values) {
+    for (const auto& [key, value] : values) {
+        if (lacks(key, value)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool DomainFile::publish(const std::filesystem::path& path,

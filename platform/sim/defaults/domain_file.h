@@ -73,6 +73,11 @@ class DomainFile {
     bool publish(const std::filesystem::path& path, const std::vector<std::string>& changedKeys);
     // The file was read and has not changed since: what it gave is in hand.
     bool isCurrent(const std::filesystem::path& path) const;
+    // What is in hand is the file as it is now, read whole or found missing.
+    bool heldAsOnDisk(const std::filesystem::path& path) const;
+    // Whether the file in hand lacks the key (and value would be added), or any of values.
+    bool lacks(const std::string& key, const Value& value);
+    bool lacksAny(const Dictionary& values);
     // Re-reads the file when it changed since it was read.
     DomainContents& current();
 

@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "platform/defaults.h"
 #include "platform/log.h"
@@ -55,6 +61,43 @@ TEST_F(DefaultsFile, WritesKeepKeysAnotherWriterAdded) {
     suite_.set("Mine", 3);
     EXPECT_EQ(platform::readPropertyListFile(path_),
               Value(Dictionary{{"Mine", Value(3)}, {"Theirs", Value(2)}}));
+}
+
+// A change to what the file already holds changes nothing, so it does not wait for another
+// process that holds the domain's lock while it writes; the file stays as it was.
+TEST_F(DefaultsFile, AChangeThatChangesNothingDoesNotWaitForTheLock) {
+    suite_.set("Kept", 5);
+    suite_.set("List", platform::Array{Value("a"), Value(2)});
+    const auto before = readFile(path_);
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"the same number", [this] { suite_.set("Kept", 5); }},
+        {"the same list",
+         [this] {
+             suite_.set("List", platform::Array{Value("a"), Value(2)});
+         }},
+        {"removing an absent key", [this] { suite_.remove("Absent"); }},
+        {"adding a key it holds",
+         [this] {
+             suite_.addMissing(Dictionary{{"Kept", Value(7)}});
+         }},
+    };
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.label);
+        const int lock = ::open((path_.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        auto done = std::async(std::launch::async, change.change);
+        const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        ::close(lock);  // lets a change that waits go on, so the test can end either way
+        done.wait();
+        EXPECT_TRUE(finished) << "waited for the other writer's lock";
+    }
+    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(suite_.integer("Kept"), 5);
 }
 
 TEST_F(DefaultsFile, SynchronizeRereads) {
