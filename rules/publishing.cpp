@@ -10,17 +10,20 @@ namespace menuvia {
 
 void publishRuleList(RuleKind kind, const platform::Array& workingList,
                      platform::Defaults& standard) {
-    const RuleListInfo& info = ruleListInfo(kind);
-    if (info.enableAllKey != nullptr) {
-        standard.set(info.enableAllKey, true);
-    }
     platform::Array published;
+    bool allEnabled = true;
     for (const auto& record : workingList) {
         if (isEnabledRecord(record)) {
             published.push_back(record);
-        } else if (info.enableAllKey != nullptr && standard.boolean(info.enableAllKey)) {
-            standard.set(info.enableAllKey, false);
+        } else {
+            allEnabled = false;
         }
+    }
+    // The switch is set once, to what the records say: every write rewrites the whole store,
+    // tens of megabytes with large lists, and setting it on first only to turn it off again at
+    // the first disabled record wrote it twice at every publish.
+    if (const char* switchKey = ruleListInfo(kind).enableAllKey) {
+        standard.set(switchKey, allEnabled);
     }
     storePublishedList(kind, published);
 }

@@ -142,6 +142,46 @@ TEST_F(SettingsRuleListsTest, SwitchSaysWhetherEveryRecordIsEnabled) {
     }
 }
 
+// Each write of the switch rewrites the whole standard store: a publish that leaves it as it
+// was writes nothing, one that changes it writes once, never on and then off again.
+TEST_F(SettingsRuleListsTest, PublishingChangesASwitchOnlyToItsNewState) {
+    const platform::Array mixed{record(Value(1), "a"), record(Value(0), "b")};
+    const platform::Array enabled{record(Value(1), "a")};
+    struct Case {
+        bool before;
+        const platform::Array* list;
+        std::vector<bool> heard;
+    };
+    const Case cases[] = {
+        {false, &mixed, {}},
+        {true, &mixed, {false}},
+        {true, &enabled, {}},
+        {false, &enabled, {true}},
+    };
+    auto& standard = platform::Defaults::standard();
+    for (const auto& kind : {RuleKind::CreateNewFile, RuleKind::CustomIcon, RuleKind::Others}) {
+        const char* key = ruleListInfo(kind).enableAllKey;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(key) + (c.before ? " on, " : " off, ") +
+                         Value(*c.list).describe());
+            setStandard(key, c.before);
+            working(kind) = *c.list;
+            std::vector<bool> heard;
+            const auto token =
+                standard.observe(key, [&heard](std::string_view, const Value& value) {
+                    heard.push_back(value.boolValue());
+                });
+            for (const auto& kindCase : kindCases()) {
+                if (kindCase.kind == kind) {
+                    kindCase.publish(controller_);
+                }
+            }
+            standard.stopObserving(token);
+            EXPECT_EQ(heard, c.heard);
+        }
+    }
+}
+
 TEST_F(SettingsRuleListsTest, ListsWithoutASwitchLeaveTheSwitchesAlone) {
     working(RuleKind::CopyFilesTo) = {record(Value(0), "a")};
     working(RuleKind::CommonPath) = {record(Value(0), "a")};
