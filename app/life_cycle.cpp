@@ -114,7 +114,11 @@ void AppDelegate::applicationWillFinishLaunching() {
         buttonOfCheckUpdater->setHidden(false);
     }
     updateStatusBarItem();
-    platform::dispatchGlobal(launchServicesOnFirstStart);
+    // Only a first start has the services program to launch: the others start no worker
+    // thread for it on their way to being ready.
+    if (!platform::Defaults::standard().boolean(kServiceInstalledKey)) {
+        platform::dispatchGlobal(launchServicesOnFirstStart);
+    }
     realDesktopPath = containerLibraryWithout(5) + "/Desktop";
     testAccessibility();
 }
