@@ -9,6 +9,7 @@
 
 #include "platform/fs.h"
 #include "platform/sim/fs/own_attributes.h"
+#include "platform/sim/fs/posix.h"
 #include "platform/sim/fs/sandbox_check.h"
 
 namespace platform::fs {
@@ -31,7 +32,8 @@ int setModificationDate(const std::string& path, Follow follow, Date date) {
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(whole);
     times[1].tv_nsec = static_cast<long>((date.secondsSince1970 - whole) * 1e9);
-    return ::utimensat(AT_FDCWD, path.c_str(), times, atFlags(follow)) == 0 ? 0 : errno;
+    const sim::fs::AtPath entry = sim::fs::atPath(path);
+    return ::utimensat(entry.folder, entry.name, times, atFlags(follow)) == 0 ? 0 : errno;
 }
 
 // fchmodat2 has the same number on every architecture (the table is shared since Linux 5.1).
@@ -41,15 +43,16 @@ constexpr long kFchmodat2 = 452;
 // the kernel's own fchmodat2 (Linux 6.6) needs; where that is missing or refused, the C
 // library's way answers.
 int changeMode(const std::string& path, std::uint32_t mode, Follow follow) {
+    const sim::fs::AtPath entry = sim::fs::atPath(path);
     if (follow == Follow::NotFinalLink) {
-        if (::syscall(kFchmodat2, AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::syscall(kFchmodat2, entry.folder, entry.name, mode, AT_SYMLINK_NOFOLLOW) == 0) {
             return 0;
         }
         if (errno != ENOSYS && errno != EPERM) {
             return errno;
         }
     }
-    return ::fchmodat(AT_FDCWD, path.c_str(), mode, atFlags(follow)) == 0 ? 0 : errno;
+    return ::fchmodat(entry.folder, entry.name, mode, atFlags(follow)) == 0 ? 0 : errno;
 }
 
 int applyChanges(const std::string& path, Follow follow, const AttributeChanges& changes) {

@@ -1,10 +1,14 @@
 #include "platform/sim/fs/attribute_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/path.h"
 #include "platform/sim/fs/canonical.h"
@@ -77,21 +81,74 @@ std::optional<std::string> realPathOf(const std::string& path, Follow follow = F
     return canonicalPath(path, follow, ignored);
 }
 
+// The kernel's extended-attribute calls relative to a folder (Linux 6.13); they share one
+// number on every architecture.
+constexpr long kSetxattrat = 463;
+constexpr long kGetxattrat = 464;
+constexpr long kRemovexattrat = 466;
+
+// What the *xattrat calls take for the value (struct xattr_args).
+struct AttributeArguments {
+    std::uint64_t value = 0;
+    std::uint32_t size = 0;
+    std::uint32_t flags = 0;
+};
+
+// Cleared once the kernel says it has no *xattrat calls.
+std::atomic<bool> kernelHasAttributeCallsAt{true};
+
+int atFlags(Follow follow) {
+    return follow == Follow::Links ? 0 : AT_SYMLINK_NOFOLLOW;
+}
+
+// An entry reached through a held folder's descriptor is named to the kernel as the folder and
+// the name where it can take them, so it does not walk /proc again for every attribute.
+// nullopt when the call was not made that way (a plain path, or a kernel without the call).
+std::optional<long> callAt(const std::string& path, Follow follow, long call, const char* key,
+                           AttributeArguments* arguments) {
+    const AtPath entry = atPath(path);
+    if (entry.folder == AT_FDCWD || !kernelHasAttributeCallsAt) {
+        return std::nullopt;
+    }
+    const long result = arguments != nullptr
+                            ? ::syscall(call, entry.folder, entry.name, atFlags(follow), key,
+                                        arguments, sizeof(AttributeArguments))
+                            : ::syscall(call, entry.folder, entry.name, atFlags(follow), key);
+    if (result < 0 && errno == ENOSYS) {
+        kernelHasAttributeCallsAt = false;
+        return std::nullopt;
+    }
+    return result;
+}
+
 // The extended-attribute calls, on the link's destination or on the entry itself.
 ssize_t getAttribute(const std::string& path, const std::string& key, void* value, std::size_t size,
                      Follow follow) {
+    AttributeArguments arguments{reinterpret_cast<std::uintptr_t>(value),
+                                 static_cast<std::uint32_t>(size), 0};
+    if (const auto result = callAt(path, follow, kGetxattrat, key.c_str(), &arguments)) {
+        return *result;
+    }
     return follow == Follow::Links ? ::getxattr(path.c_str(), key.c_str(), value, size)
                                    : ::lgetxattr(path.c_str(), key.c_str(), value, size);
 }
 
 int setAttribute(const std::string& path, const std::string& key, const Data& value,
                  Follow follow) {
+    AttributeArguments arguments{reinterpret_cast<std::uintptr_t>(value.data()),
+                                 static_cast<std::uint32_t>(value.size()), 0};
+    if (const auto result = callAt(path, follow, kSetxattrat, key.c_str(), &arguments)) {
+        return static_cast<int>(*result);
+    }
     return follow == Follow::Links
                ? ::setxattr(path.c_str(), key.c_str(), value.data(), value.size(), 0)
                : ::lsetxattr(path.c_str(), key.c_str(), value.data(), value.size(), 0);
 }
 
 int removeAttribute(const std::string& path, const std::string& key, Follow follow) {
+    if (const auto result = callAt(path, follow, kRemovexattrat, key.c_str(), nullptr)) {
+        return static_cast<int>(*result);
+    }
     return follow == Follow::Links ? ::removexattr(path.c_str(), key.c_str())
                                    : ::lremovexattr(path.c_str(), key.c_str());
 }
@@ -233,7 +290,8 @@ void followMove(const std::string& oldPath, const std::string& newPath) {
 
 void forget(const std::string& path) {
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0 || S_ISLNK(entry.st_mode)) {
+    const AtPath at = atPath(path);
+    if (::fstatat(at.folder, at.name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(entry.st_mode)) {
         return;
     }
     // No link stands there (just seen): resolving the path without following a final link

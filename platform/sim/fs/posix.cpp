@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "platform/path.h"
 #include "platform/sim/value/unique_fd.h"
@@ -171,6 +172,30 @@ std::optional<std::string> whereDescriptorLeads(int fd) {
 
 std::string pathThroughFolder(int folderFd, const std::string& name) {
     return folderFd == AT_FDCWD ? name : descriptorPath(folderFd) + "/" + name;
+}
+
+AtPath atPath(const std::string& path) {
+    constexpr std::string_view kPrefix = "/proc/self/fd/";
+    const AtPath asGiven{AT_FDCWD, path.c_str()};
+    if (!path.starts_with(kPrefix)) {
+        return asGiven;
+    }
+    const std::size_t slash = path.find('/', kPrefix.size());
+    if (slash == std::string::npos || slash == kPrefix.size() ||
+        path.find_first_not_of("0123456789", kPrefix.size()) != slash ||
+        slash - kPrefix.size() > 9 || path.find('/', slash + 1) != std::string::npos) {
+        return asGiven;
+    }
+    // Only an entry's own name is taken apart; the folder itself and its parent stay paths.
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        return asGiven;
+    }
+    int folder = 0;
+    for (std::size_t i = kPrefix.size(); i < slash; ++i) {
+        folder = folder * 10 + (path[i] - '0');
+    }
+    return AtPath{folder, path.c_str() + slash + 1};
 }
 
 int readWhole(int fd, Data& out) {

@@ -81,6 +81,16 @@ std::optional<std::string> whereDescriptorLeads(int fd);
 // ("/proc/self/fd/N/name"); with AT_FDCWD the name itself.
 std::string pathThroughFolder(int folderFd, const std::string& name);
 
+// A path as the *at system calls take it. An entry reached through a descriptor of this process
+// ("/proc/self/fd/N/name", as pathThroughFolder makes it) is the folder N and the name: the
+// same entry, without the kernel walking /proc to the descriptor first, which costs more than
+// the call itself. Any other path is itself against AT_FDCWD. name points into the path given.
+struct AtPath {
+    int folder = AT_FDCWD;
+    const char* name = nullptr;
+};
+AtPath atPath(const std::string& path);
+
 // Opens a regular file for reading, without waiting (a FIFO without a writer would block an
 // ordinary open) and with the type taken from the open descriptor. The descriptor, or minus the
 // errno value: EISDIR for a folder, EINVAL for a FIFO, socket or device. dirFd and extraFlags

@@ -208,7 +208,8 @@ int copyTree(const std::string& from, const std::string& to, std::string& failed
 }
 
 int removeTree(const std::string& path, std::string& failedPath) {
-    return removeEntryAt(AT_FDCWD, path, path, failedPath);
+    const AtPath entry = atPath(path);
+    return removeEntryAt(entry.folder, entry.name, path, failedPath);
 }
 
 }  // namespace platform::sim::fs

@@ -101,6 +101,57 @@ TEST_F(HeldFoldersTest, QueriesInABatchAnswerAsOutsideOne) {
     sfs::current_path(previous);
 }
 
+// Changes made through the folders a batch holds reach the entries they name: the attributes
+// kept on an item, its mode and dates, and its removal, a whole folder's too.
+TEST_F(HeldFoldersTest, ChangesThroughHeldFoldersReachTheirEntries) {
+    const std::string newline = in("two\nlines");
+    makeFile("Granted/two\nlines");
+    makeFile("Granted/renamed");
+    makeFile("Granted/read-only");
+    sfs::permissions(in("read-only"), sfs::perms(0444));
+    makeFile("Granted/gone");
+    makeFile("Granted/tree/inner/leaf");
+    sfs::create_symlink("read-only", in("link"));
+    {
+        // An item hidden by its attribute, then given a name a list could hold by another
+        // program: unhiding it must clear the attribute.
+        ASSERT_OK(fs::setHidden(in("renamed"), false));
+        const std::string before = in("before\nrename");
+        makeFile("Granted/before\nrename");
+        ASSERT_OK(fs::setHidden(before, true));
+        sfs::rename(before, in("renamed"));
+        ASSERT_TRUE(fs::isHidden(in("renamed")));
+    }
+    {
+        const fs::ChangeBatch batch;
+        EXPECT_OK(fs::setHidden(in("gone"), false));  // the folder is held from here on
+        EXPECT_OK(fs::setHidden(newline, true));
+        EXPECT_TRUE(fs::isHidden(newline));
+        EXPECT_OK(fs::setHidden(in("renamed"), false));
+        EXPECT_OK(fs::setPermissions(in("read-only"), 0644));
+        EXPECT_OK(fs::setExtensionHidden(in("read-only"), true));
+        EXPECT_OK(fs::setHidden(in("link"), true));
+        EXPECT_OK(fs::remove(in("gone")));
+        EXPECT_OK(fs::remove(in("tree")));
+    }
+    EXPECT_TRUE(fs::isHidden(newline));
+    EXPECT_FALSE(fs::isHidden(in("renamed")));
+    EXPECT_EQ(sfs::status(in("read-only")).permissions(), sfs::perms(0644));
+    EXPECT_EQ(fs::isExtensionHidden(in("read-only")).valueOr(false), true);
+    EXPECT_TRUE(fs::isHidden(in("link")));
+    EXPECT_FALSE(fs::isHidden(in("read-only")));
+    EXPECT_FALSE(sfs::exists(in("gone")));
+    EXPECT_FALSE(sfs::exists(in("tree")));
+    {
+        const fs::ChangeBatch batch;
+        EXPECT_OK(fs::setHidden(in("read-only"), false));
+        EXPECT_OK(fs::setHidden(newline, false));
+        EXPECT_OK(fs::setHidden(in("link"), false));
+    }
+    EXPECT_FALSE(fs::isHidden(newline));
+    EXPECT_FALSE(fs::isHidden(in("link")));
+}
+
 TEST_F(HeldFoldersTest, AFolderRemovedAndMadeAgainInABatchIsActedOnAnew) {
     const std::string folder = makeFolder("Granted/Sub");
     makeFile("Granted/Sub/first");

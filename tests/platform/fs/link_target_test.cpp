@@ -66,5 +66,49 @@ TEST_F(LinkTargetTest, ADescriptorOfADeepFolderGivesItsWholePathWhileTheKernelCa
     }
 }
 
+// An entry reached through a descriptor is handed to the *at calls as the folder and the name;
+// every other path stays a path against the current folder.
+TEST_F(LinkTargetTest, AnEntryThroughADescriptorIsItsFolderAndName) {
+    const struct {
+        std::string path;
+        int folder;
+        std::string name;
+    } cases[] = {
+        {"/proc/self/fd/7/a b.txt", 7, "a b.txt"},
+        {"/proc/self/fd/123/x", 123, "x"},
+        {"/proc/self/fd/7/a/b", AT_FDCWD, "/proc/self/fd/7/a/b"},
+        {"/proc/self/fd/7/", AT_FDCWD, "/proc/self/fd/7/"},
+        {"/proc/self/fd/7", AT_FDCWD, "/proc/self/fd/7"},
+        {"/proc/self/fd/7/.", AT_FDCWD, "/proc/self/fd/7/."},
+        {"/proc/self/fd/7/..", AT_FDCWD, "/proc/self/fd/7/.."},
+        {"/proc/self/fd//x", AT_FDCWD, "/proc/self/fd//x"},
+        {"/proc/self/fd/7x/y", AT_FDCWD, "/proc/self/fd/7x/y"},
+        {"/proc/self/fd/12345678901/y", AT_FDCWD, "/proc/self/fd/12345678901/y"},
+        {"/proc/1/fd/7/x", AT_FDCWD, "/proc/1/fd/7/x"},
+        {"/home/user/x", AT_FDCWD, "/home/user/x"},
+        {"relative", AT_FDCWD, "relative"},
+    };
+    for (const auto& each : cases) {
+        const auto at = sfs::atPath(each.path);
+        EXPECT_EQ(at.folder, each.folder) << each.path;
+        EXPECT_EQ(std::string(at.name), each.name) << each.path;
+    }
+}
+
+// What a call through the folder and the name reaches is the entry the descriptor's path names.
+TEST_F(LinkTargetTest, TheFolderAndNameReachTheEntryTheDescriptorsPathNames) {
+    makeFile("Folder/item");
+    const platform::sim::UniqueFd folder(::open(home("Folder").c_str(), O_PATH | O_DIRECTORY));
+    ASSERT_TRUE(folder);
+    const std::string through = sfs::pathThroughFolder(folder.get(), "item");
+    const auto at = sfs::atPath(through);
+    struct stat byPath {};
+    struct stat byFolder {};
+    ASSERT_EQ(::stat(through.c_str(), &byPath), 0);
+    ASSERT_EQ(::fstatat(at.folder, at.name, &byFolder, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(byPath.st_ino, byFolder.st_ino);
+    EXPECT_EQ(at.folder, folder.get());
+}
+
 }  // namespace
 }  // namespace menuvia::testing
