@@ -103,7 +103,10 @@ std::optional<std::string> checkedUrlList(std::string_view list) {
         if (!url) {
             return std::nullopt;
         }
-        checked += (checked.empty() ? "" : "|") + *url;
+        if (!checked.empty()) {
+            checked += '|';
+        }
+        checked += *url;
     }
     return checked;
 }
@@ -132,7 +135,15 @@ std::vector<std::string> pathsOfUrls(const std::vector<std::string>& urls) {
 }
 
 std::vector<std::string> pathsOfFileUrlList(std::string_view list) {
-    return pathsOfUrls(urlsOfFileUrlList(list));
+    // Each piece is parsed once: the text a parse gives is already in its parsed form, so
+    // parsing it again would name the same path.
+    const auto pieces = splitFileUrlList(list);
+    std::vector<std::string> paths;
+    paths.reserve(pieces.size());
+    for (const auto piece : pieces) {
+        paths.push_back(platform::Url::parse(piece).path());
+    }
+    return paths;
 }
 
 std::optional<ActionDictionary> withCheckedPaths(const ActionDictionary& action) {
@@ -159,7 +170,7 @@ std::optional<ActionDictionary> withCheckedPaths(const ActionDictionary& action)
             logRefusedText(action, key, *text, "a list of file URLs");
             return std::nullopt;
         }
-        checked.set(key, *list);
+        checked.set(key, std::move(*list));
     }
     return checked;
 }

@@ -48,6 +48,36 @@ TEST_F(FileUrlListTest, APieceThatNamesNoFileKeepsItsPlaceWithAnEmptyPath) {
     EXPECT_EQ(pathsOfFileUrlList(list), (std::vector<std::string>{"", real, ""}));
 }
 
+// The paths are read in one parse of each piece; they are those of the URLs the list gives, so
+// every command that reads the list as URLs and every one that reads it as paths agree.
+TEST_F(FileUrlListTest, EachPiecesPathIsThatOfItsUrl) {
+    const auto real = file("a b.txt");
+    const std::string pieces[] = {
+        platform::Url::fileUrl(real).string(),
+        "file://" + real,                        // a space, not encoded
+        "file:///tmp/100%25%20done",             // escapes kept
+        "file:///tmp/50% off",                   // a per cent sign that starts no escape
+        "file:///tmp/%zz%4",                     // broken escapes
+        "file:///tmp/caf\xC3\xA9/\xFF\xFE.txt",  // UTF-8 and bytes that are none
+        "file:///tmp/quote\"and'apostrophe",
+        "file:///tmp/trailing/",
+        "file://localhost/tmp/local",
+        "FILE:///tmp/upper",
+        platform::Url::fileUrl(real).fileReferenceUrl()->string(),
+        "file:///.file/id=1.2",
+        "https://example.org/a b",
+        "file:",
+        "not a url",
+        "",
+    };
+    std::string list;
+    for (const auto& piece : pieces) {
+        list += (list.empty() ? "" : "|") + piece;
+    }
+    EXPECT_EQ(pathsOfFileUrlList(list), pathsOfUrls(urlsOfFileUrlList(list)));
+    EXPECT_EQ(pathsOfFileUrlList(list).front(), real);
+}
+
 TEST_F(SessionTest, HomeRelativePathsStartAtTheUsersOwnHome) {
     const std::string home = session_.home().string();
     const struct {
