@@ -4,15 +4,18 @@
 // exec until the command's outcome is on disk (the hidden list complete or gone, the last item
 // removed or writable); the program is then ended and waited for.
 //
-//   bench_command_growth [--sizes 10,1000,100000] [--only ACTION] [--runs N]
+//   bench_command_growth [--sizes 10,1000,100000] [--only ACTION] [--runs N] [--against DIR]
 //
 // Prints each run's time on the clock and the program's CPU time (less disturbed by other work
 // on the machine), the time per item beyond the smallest size's run (which is mostly the
 // program's start), the fixed cost and the cost per item of the line fitted through all runs,
 // and how the time per item grows from the middle size to the largest: about 1 for a command
 // whose cost grows linearly with its items. With --runs, each figure is the
-// median of N runs. Run by root, the write-permission command runs as an ordinary user (the CI
-// script's, else nobody): root may write every item, so the command would find nothing to do.
+// median of N runs. --against names another copy of the bundle (a build to compare with): each
+// run is then made with both programs in turn, the other one first, and both are printed, so a
+// change of the machine's load falls on both alike. Run by root, the write-permission command runs
+// as an ordinary user (the CI script's, else nobody): root may write every item, so the command
+// would find nothing to do.
 //
 // Goal: linear growth; 10 000 items within 0.5 s and 100 000 within 5 s.
 
@@ -121,7 +124,7 @@ std::vector<Family> families() {
 }
 
 // A fresh home and session folders of the run's own, named by the environment.
-fsys::path makeSession(const fsys::path& root) {
+fsys::path makeSession(const fsys::path& root, const fsys::path& bundle) {
     for (const auto* folder : {"home", "config", "data", "runtime"}) {
         fsys::create_directories(root / folder);
     }
@@ -132,7 +135,7 @@ fsys::path makeSession(const fsys::path& root) {
         {"XDG_DATA_HOME", root / "data"},
         {"XDG_STATE_HOME", root / "state"},
         {"XDG_RUNTIME_DIR", root / "runtime"},
-        {"MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR},
+        {"MENUVIA_MAIN_BUNDLE", bundle},
         {"MENUVIA_TOOLS_DIR", MENUVIA_TOOLS_DIR},
         {"MENUVIA_AUDIO", "null"},
     };
@@ -207,8 +210,8 @@ double secondsOf(const timeval& time) {
 
 // Nothing when the program ended or ran out of time before the outcome.
 std::optional<RunTime> timeRun(const Family& family, const fsys::path& root, std::size_t count,
-                               const std::optional<OrdinaryUser>& user) {
-    makeSession(root);
+                               const std::optional<OrdinaryUser>& user, const fsys::path& bundle) {
+    makeSession(root, bundle);
     const Items items = makeItems(root / "home" / "Items", count);
     family.prepare(items);
     const auto plist = root / "action.plist";
@@ -225,8 +228,8 @@ std::optional<RunTime> timeRun(const Family& family, const fsys::path& root, std
     }
     const auto start = Clock::now();
     const pid_t child =
-        user ? menuvia::bench::startMenuviaProAs(plist, answers, user->id, user->group)
-             : menuvia::bench::startMenuviaPro(plist, answers);
+        user ? menuvia::bench::startMenuviaProAs(plist, answers, user->id, user->group, bundle)
+             : menuvia::bench::startMenuviaPro(plist, answers, bundle);
     if (child < 0) {
         return std::nullopt;
     }
@@ -261,23 +264,49 @@ std::vector<std::size_t> parseSizes(const std::string& text) {
     return sizes;
 }
 
-// The run whose time is the median of runs, each in a fresh home.
-std::optional<RunTime> medianRun(const Family& family, const fsys::path& root, std::size_t count,
-                                 int runs, const std::optional<OrdinaryUser>& user) {
-    std::vector<RunTime> done;
-    for (int i = 0; i < runs; ++i) {
-        const auto run = root / fmt::format("{}-{}-{}", family.action, count, i);
-        const auto time = timeRun(family, run, count, user);
-        std::error_code ignored;
-        fsys::remove_all(run, ignored);
-        if (!time) {
-            return std::nullopt;
-        }
-        done.push_back(*time);
-    }
+// The programs a family is run with: this build's, and another build's to compare with.
+struct Build {
+    std::string label;
+    fsys::path bundle;
+};
+
+double medianBy(std::vector<RunTime> done, double RunTime::*figure) {
     std::sort(done.begin(), done.end(),
-              [](const RunTime& a, const RunTime& b) { return a.seconds < b.seconds; });
-    return done[done.size() / 2];
+              [figure](const RunTime& a, const RunTime& b) { return a.*figure < b.*figure; });
+    return done[done.size() / 2].*figure;
+}
+
+// For each build, the median time and the median CPU time of runs, each in a fresh home; the
+// builds take turns run by run. Nothing for a build once one of its runs failed.
+std::vector<std::optional<RunTime>> medianRuns(const Family& family, const fsys::path& root,
+                                               std::size_t count, int runs,
+                                               const std::optional<OrdinaryUser>& user,
+                                               const std::vector<Build>& builds) {
+    std::vector<std::vector<RunTime>> done(builds.size());
+    std::vector<bool> failed(builds.size(), false);
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            if (failed[b]) {
+                continue;
+            }
+            const auto run = root / fmt::format("{}-{}-{}-{}", family.action, count, i, b);
+            const auto time = timeRun(family, run, count, user, builds[b].bundle);
+            std::error_code ignored;
+            fsys::remove_all(run, ignored);
+            if (time) {
+                done[b].push_back(*time);
+            } else {
+                failed[b] = true;
+            }
+        }
+    }
+    std::vector<std::optional<RunTime>> medians;
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        medians.push_back(failed[b] ? std::nullopt
+                                    : std::optional(RunTime{medianBy(done[b], &RunTime::seconds),
+                                                            medianBy(done[b], &RunTime::cpu)}));
+    }
+    return medians;
 }
 
 // The least-squares line through the runs: what a run costs however few its items (mostly the
@@ -325,12 +354,51 @@ void printFit(const std::vector<std::size_t>& sizes,
     }
 }
 
+// The rows of one family run with one build: the time of each size, the time per item beyond
+// the smallest size, the fitted line and how the time per item grows.
+void printFamily(const std::string& name, const std::vector<std::size_t>& sizes,
+                 const std::vector<std::optional<RunTime>>& times) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto& time = times[i];
+        if (!time) {
+            fmt::print("{:<40} {:>8} {:>9}\n", name, sizes[i], "failed");
+            continue;
+        }
+        if (i == 0 || !times.front()) {
+            fmt::print("{:<40} {:>8} {:>9.3f} {:>9.3f}\n", name, sizes[i], time->seconds,
+                       time->cpu);
+            continue;
+        }
+        const double items = double(sizes[i] - sizes.front());
+        fmt::print("{:<40} {:>8} {:>9.3f} {:>9.3f} {:>16.2f} {:>16.2f}\n", name, sizes[i],
+                   time->seconds, time->cpu, (time->seconds - times.front()->seconds) / items * 1e6,
+                   (time->cpu - times.front()->cpu) / items * 1e6);
+    }
+    printFit(sizes, times);
+    if (times.size() >= 3 && times[0] && times[1] && times.back()) {
+        const auto perItem = [&](std::size_t at, double RunTime::*figure) {
+            return ((*times[at]).*figure - (*times[0]).*figure) / double(sizes[at] - sizes[0]);
+        };
+        const std::size_t last = times.size() - 1;
+        fmt::print("  time per item at {} items / at {} items: {:.2f} (cpu {:.2f})\n", sizes.back(),
+                   sizes[1], perItem(last, &RunTime::seconds) / perItem(1, &RunTime::seconds),
+                   perItem(last, &RunTime::cpu) / perItem(1, &RunTime::cpu));
+    }
+    std::fflush(stdout);
+}
+
+double loadAverage() {
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::size_t> sizes{10, 1000, 100000};
     std::string only;
     int runs = 1;
+    std::vector<Build> builds{{"", menuvia::bench::builtBundle()}};
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--sizes") {
@@ -339,17 +407,21 @@ int main(int argc, char** argv) {
             only = argv[i + 1];
         } else if (option == "--runs") {
             runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--against") {
+            builds = {{" (other)", argv[i + 1]}, {" (this)", menuvia::bench::builtBundle()}};
         }
     }
     std::string pattern = (fsys::temp_directory_path() / "menuvia-growth-bench-XXXXXX").string();
     if (sizes.size() < 2 || ::mkdtemp(pattern.data()) == nullptr) {
         fmt::print(stderr,
-                   "usage: bench_command_growth [--sizes A,B,C] [--only ACTION] [--runs N]\n");
+                   "usage: bench_command_growth [--sizes A,B,C] [--only ACTION] [--runs N] "
+                   "[--against DIR]\n");
         return 2;
     }
     const fsys::path root = pattern;
     int failures = 0;
-    fmt::print("{:<32} {:>8} {:>9} {:>9} {:>16} {:>16}\n", "command", "items", "seconds", "cpu s",
+    fmt::print("load average {:.1f}\n", loadAverage());
+    fmt::print("{:<40} {:>8} {:>9} {:>9} {:>16} {:>16}\n", "command", "items", "seconds", "cpu s",
                "µs/item beyond", "cpu µs/item");
     for (const auto& family : families()) {
         if (!only.empty() && only != family.action) {
@@ -359,45 +431,26 @@ int main(int argc, char** argv) {
             family.needsOrdinaryUser && ::geteuid() == 0 ? ordinaryUser() : std::nullopt;
         if (family.needsOrdinaryUser && ::geteuid() == 0) {
             if (!user) {
-                fmt::print("{:<32} skipped: no ordinary user to run it as\n", family.action);
+                fmt::print("{:<40} skipped: no ordinary user to run it as\n", family.action);
                 continue;
             }
-            fmt::print("{:<32} run as the ordinary user {} (root may write every item)\n",
+            fmt::print("{:<40} run as the ordinary user {} (root may write every item)\n",
                        family.action, user->name);
         }
-        std::vector<std::optional<RunTime>> times;
+        // times[b][i]: build b at sizes[i].
+        std::vector<std::vector<std::optional<RunTime>>> times(builds.size());
         for (const std::size_t count : sizes) {
-            times.push_back(medianRun(family, root, count, runs, user));
-            const auto& time = times.back();
-            if (!time) {
-                ++failures;
-                fmt::print("{:<32} {:>8} {:>9}\n", family.action, count, "failed");
-                continue;
+            const auto medians = medianRuns(family, root, count, runs, user, builds);
+            for (std::size_t b = 0; b < builds.size(); ++b) {
+                times[b].push_back(medians[b]);
+                failures += medians[b] ? 0 : 1;
             }
-            if (times.size() == 1 || !times.front()) {
-                fmt::print("{:<32} {:>8} {:>9.3f} {:>9.3f}\n", family.action, count, time->seconds,
-                           time->cpu);
-                continue;
-            }
-            const double items = double(count - sizes.front());
-            fmt::print("{:<32} {:>8} {:>9.3f} {:>9.3f} {:>16.2f} {:>16.2f}\n", family.action, count,
-                       time->seconds, time->cpu,
-                       (time->seconds - times.front()->seconds) / items * 1e6,
-                       (time->cpu - times.front()->cpu) / items * 1e6);
-            std::fflush(stdout);
         }
-        printFit(sizes, times);
-        if (times.size() >= 3 && times[0] && times[1] && times.back()) {
-            const auto perItem = [&](std::size_t at, double RunTime::*figure) {
-                return ((*times[at]).*figure - (*times[0]).*figure) / double(sizes[at] - sizes[0]);
-            };
-            const std::size_t last = times.size() - 1;
-            fmt::print("  time per item at {} items / at {} items: {:.2f} (cpu {:.2f})\n",
-                       sizes.back(), sizes[1],
-                       perItem(last, &RunTime::seconds) / perItem(1, &RunTime::seconds),
-                       perItem(last, &RunTime::cpu) / perItem(1, &RunTime::cpu));
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            printFamily(std::string(family.action) + builds[b].label, sizes, times[b]);
         }
     }
+    fmt::print("load average {:.1f}\n", loadAverage());
     std::error_code ignored;
     fsys::remove_all(root, ignored);
     return failures == 0 ? 0 : 1;

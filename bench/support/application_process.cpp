@@ -15,23 +15,30 @@ namespace menuvia::bench {
 namespace {
 
 struct Command {
-    std::string program = std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro";
+    std::string program;
     std::string option = "--answers";
     std::string script;
     std::string document;
     std::vector<char*> argv;
 
-    Command(const std::filesystem::path& plist, const std::filesystem::path& answers)
-        : script(answers.string()), document(plist.string()) {
+    Command(const std::filesystem::path& plist, const std::filesystem::path& answers,
+            const std::filesystem::path& bundle)
+        : program((bundle / "Contents/MacOS/MenuviaPro").string()),
+          script(answers.string()),
+          document(plist.string()) {
         argv = {program.data(), option.data(), script.data(), document.data(), nullptr};
     }
 };
 
 }  // namespace
 
+std::filesystem::path builtBundle() {
+    return MENUVIA_BUNDLE_DIR;
+}
+
 pid_t startMenuviaProAs(const std::filesystem::path& plist, const std::filesystem::path& answers,
-                        uid_t user, gid_t group) {
-    Command command(plist, answers);
+                        uid_t user, gid_t group, const std::filesystem::path& bundle) {
+    Command command(plist, answers, bundle);
     // The root's session bus is not the user's to reach.
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     const pid_t child = ::fork();
@@ -48,8 +55,9 @@ pid_t startMenuviaProAs(const std::filesystem::path& plist, const std::filesyste
     ::_exit(127);
 }
 
-pid_t startMenuviaPro(const std::filesystem::path& plist, const std::filesystem::path& answers) {
-    Command command(plist, answers);
+pid_t startMenuviaPro(const std::filesystem::path& plist, const std::filesystem::path& answers,
+                      const std::filesystem::path& bundle) {
+    Command command(plist, answers, bundle);
     auto& argv = command.argv;
     const std::string& program = command.program;
     posix_spawn_file_actions_t actions;
