@@ -165,7 +165,7 @@ std::optional<ActionDictionary> withCheckedPaths(const ActionDictionary& action)
         if (text == nullptr || text->empty()) {
             continue;
         }
-        const auto list = checkedUrlList(*text);
+        auto list = checkedUrlList(*text);
         if (!list) {
             logRefusedText(action, key, *text, "a list of file URLs");
             return std::nullopt;

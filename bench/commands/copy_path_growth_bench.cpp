@@ -295,6 +295,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Items> folders;
+    folders.reserve(sizes.size());
     for (const std::size_t count : sizes) {
         folders.push_back(makeItems(session.home() / fmt::format("Items {}", count), count));
     }
