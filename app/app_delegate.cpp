@@ -7,7 +7,6 @@
 #include "platform/defaults.h"
 #include "platform/sound.h"
 #include "rules/app_group.h"
-#include "rules/rule_store.h"
 
 namespace menuvia {
 namespace {
@@ -53,11 +52,6 @@ AppDelegate::AppDelegate()
     deleteSoundPlayer_ = makeSoundPlayer("empty trash");
     sharedGrantKeeper =
         GrantKeeper::fileAccessWithMessage(platform::localizedString(kAuthorizationMessage));
-    copyFilesToList = storedWorkingList(standardDefaults, RuleKind::CopyFilesTo);
-    commonPathList = storedWorkingList(standardDefaults, RuleKind::CommonPath);
-    createNewFileList = storedWorkingList(standardDefaults, RuleKind::CreateNewFile);
-    customIconList = storedWorkingList(standardDefaults, RuleKind::CustomIcon);
-    othersList = storedWorkingList(standardDefaults, RuleKind::Others);
 }
 
 AppDelegate::~AppDelegate() = default;

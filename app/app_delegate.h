@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/working_list.h"
 #include "platform/ui/application.h"
 #include "platform/value.h"
 
@@ -50,11 +51,12 @@ class AppDelegate : public platform::ui::ApplicationDelegate {
     platform::Defaults& groupDefaults;
     platform::Defaults& standardDefaults;
     std::shared_ptr<GrantKeeper> sharedGrantKeeper;
-    platform::Array copyFilesToList;
-    platform::Array commonPathList;
-    platform::Array createNewFileList;
-    platform::Array customIconList;
-    platform::Array othersList;
+    // The working lists, read from the standard store when first used.
+    WorkingList copyFilesToList{standardDefaults, RuleKind::CopyFilesTo};
+    WorkingList commonPathList{standardDefaults, RuleKind::CommonPath};
+    WorkingList createNewFileList{standardDefaults, RuleKind::CreateNewFile};
+    WorkingList customIconList{standardDefaults, RuleKind::CustomIcon};
+    WorkingList othersList{standardDefaults, RuleKind::Others};
 
     void playSuccessSound() const;
     void playFailureSound() const;

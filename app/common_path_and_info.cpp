@@ -124,13 +124,13 @@ void AppDelegate::addToCommonPath(const ActionDictionary& action) {
         }
         const std::string homeRelative = homeRelativePath(path);
         const std::string name = askForDirectoryName(homeRelative);
-        commonPathList.push_back(CommonPathRule::make(homeRelative, name));
+        commonPathList->push_back(CommonPathRule::make(homeRelative, name));
     }
-    storeWorkingList(standardDefaults, RuleKind::CommonPath, commonPathList, Synchronize::Yes);
+    storeWorkingList(standardDefaults, RuleKind::CommonPath, *commonPathList, Synchronize::Yes);
     platform::NotificationCenter::shared().post(kReloadDataCommonPathTableViewNotification);
     // The common-path table has no check box and every record it adds is enabled, so the
     // working list is published whole.
-    storePublishedList(RuleKind::CommonPath, commonPathList);
+    storePublishedList(RuleKind::CommonPath, *commonPathList);
 }
 
 void AppDelegate::getFileInformation(const ActionDictionary& action) {

@@ -249,7 +249,7 @@ void SettingsViewController::addOpenInApp(platform::ui::UiObject& sender) {
         const std::string name = splitExtension(fileName(*chosen)).first;
         platform::Value record = OthersRule::addedApplication(name);
         const std::string action = OthersRule(record).action();
-        platform::Array& others = appDelegate_.othersList;
+        platform::Array& others = *appDelegate_.othersList;
         others.insert(others.begin() + static_cast<std::ptrdiff_t>(openInInsertionIndex(others)),
                       std::move(record));
         writeApplicationIcon(*chosen, action);

@@ -189,7 +189,7 @@ void SettingsViewController::start() {
 void SettingsViewController::functionLibraryCheck() {
     const auto* factory = defaultPreferences()[kOthersListKey].array();
     const std::size_t factoryCount = factory != nullptr ? builtInFunctionCount(*factory) : 0;
-    const std::size_t workingCount = builtInFunctionCount(appDelegate_.othersList);
+    const std::size_t workingCount = builtInFunctionCount(*appDelegate_.othersList);
     platform::ui::Button sender;
     if (factoryCount == workingCount) {
         performAction("createNewFilePressed:", sender);

@@ -102,21 +102,21 @@ RuleKind SettingsViewController::kindShownBy(const platform::ui::TableView& tabl
 SettingsViewController::RuleListParts SettingsViewController::parts(RuleKind kind) {
     switch (kind) {
         case RuleKind::CreateNewFile:
-            return {appDelegate_.createNewFileList, createNewFileTableView.get(),
+            return {*appDelegate_.createNewFileList, createNewFileTableView.get(),
                     removeCreateNewFileViewButton.get()};
         case RuleKind::CopyFilesTo:
-            return {appDelegate_.copyFilesToList, copyFilesToTableView.get(),
+            return {*appDelegate_.copyFilesToList, copyFilesToTableView.get(),
                     removeCopyFilesToViewButton.get()};
         case RuleKind::CommonPath:
-            return {appDelegate_.commonPathList, commonPathTableView.get(),
+            return {*appDelegate_.commonPathList, commonPathTableView.get(),
                     removeCommonPathViewButton.get()};
         case RuleKind::CustomIcon:
-            return {appDelegate_.customIconList, customIconTableView.get(),
+            return {*appDelegate_.customIconList, customIconTableView.get(),
                     removeCustomIconViewButton.get()};
         case RuleKind::Others:
             break;
     }
-    return {appDelegate_.othersList, othersTableView.get(), removeOthersViewButton.get()};
+    return {*appDelegate_.othersList, othersTableView.get(), removeOthersViewButton.get()};
 }
 
 void SettingsViewController::saveData(const platform::Value& object, const std::string& key) {

@@ -9,17 +9,17 @@ namespace menuvia::testing {
 platform::Array& workingList(AppDelegate& app, RuleKind kind) {
     switch (kind) {
         case RuleKind::CreateNewFile:
-            return app.createNewFileList;
+            return *app.createNewFileList;
         case RuleKind::CopyFilesTo:
-            return app.copyFilesToList;
+            return *app.copyFilesToList;
         case RuleKind::CommonPath:
-            return app.commonPathList;
+            return *app.commonPathList;
         case RuleKind::CustomIcon:
-            return app.customIconList;
+            return *app.customIconList;
         case RuleKind::Others:
             break;
     }
-    return app.othersList;
+    return *app.othersList;
 }
 
 platform::Array publishedList(RuleKind kind) {

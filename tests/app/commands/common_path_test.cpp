@@ -29,7 +29,7 @@ class AddToCommonPathTest : public CommandTest {
                 EXPECT_TRUE(notification.object.empty());
                 reloads_.push_back(platform::Defaults::standard().array("arrOfCommonPath").size());
             });
-        app().commonPathList.clear();
+        app().commonPathList->clear();
         // No file is touched: a sandbox without grants must not ask for any.
         enterSandbox();
     }
@@ -58,7 +58,7 @@ TEST_F(AddToCommonPathTest, EachFolderIsNamedInSelectionOrderAndStoredOnce) {
     add({projects, music});
     const platform::Array expected{commonPathRecord("~/Projects", "Work"),
                                    commonPathRecord("~/Music", "")};
-    EXPECT_EQ(app().commonPathList, expected);
+    EXPECT_EQ(*app().commonPathList, expected);
     EXPECT_EQ(platform::Defaults::standard().array("arrOfCommonPath"), expected);
     EXPECT_EQ(platform::Defaults::suite(kGroupSuite).array("arrOfCommonPath"), expected);
     EXPECT_EQ(reloads_, std::vector<std::size_t>{2});
@@ -90,10 +90,10 @@ TEST_F(AddToCommonPathTest, NameAlertOffersTheHomeRelativePath) {
     for (const auto& c : cases) {
         add({c.folder});
     }
-    ASSERT_EQ(app().commonPathList.size(), std::size(cases));
+    ASSERT_EQ(app().commonPathList->size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].folder);
-        const auto& record = app().commonPathList[i];
+        const auto& record = (*app().commonPathList)[i];
         EXPECT_EQ(record, commonPathRecord(cases[i].stored, cases[i].stored));
         EXPECT_EQ(absolutePathFromHomeRelative(*record["realPath"].string()), cases[i].folder);
     }
@@ -101,11 +101,11 @@ TEST_F(AddToCommonPathTest, NameAlertOffersTheHomeRelativePath) {
 
 TEST_F(AddToCommonPathTest, AddingAFolderTwiceKeepsBothEntries) {
     const std::string projects = makeFolder("Projects");
-    app().commonPathList.push_back(commonPathRecord("~/Projects", "P"));
+    app().commonPathList->push_back(commonPathRecord("~/Projects", "P"));
     user().expectAlert(kNameQuestion).type("Again").press(1);
     add({projects});
-    EXPECT_EQ(app().commonPathList, (platform::Array{commonPathRecord("~/Projects", "P"),
-                                                     commonPathRecord("~/Projects", "Again")}));
+    EXPECT_EQ(*app().commonPathList, (platform::Array{commonPathRecord("~/Projects", "P"),
+                                                      commonPathRecord("~/Projects", "Again")}));
 }
 
 TEST_F(AddToCommonPathTest, ItemsThatNoLongerExistAreSkipped) {
@@ -116,7 +116,7 @@ TEST_F(AddToCommonPathTest, ItemsThatNoLongerExistAreSkipped) {
     action.set("Action", "addToCommonPath");
     action.set("SelectedFilesUrl", list);
     app().addToCommonPath(action);
-    EXPECT_TRUE(app().commonPathList.empty());
+    EXPECT_TRUE(app().commonPathList->empty());
 }
 
 }  // namespace

@@ -98,11 +98,23 @@ TEST_F(StartUpTest, TheWorkingListsAreTheStandardStoresListsAndEmptyWhenMissing)
     standard().set("arrOfOthers", others);
     group().set("arrOfCommonPath", platform::Array{platform::Dictionary{{"realPath", "~"}}});
     auto& delegate = makeDelegate();
-    EXPECT_EQ(platform::Value(delegate.othersList), others);
-    EXPECT_TRUE(delegate.commonPathList.empty()) << "the app-group list is not read";
-    EXPECT_TRUE(delegate.copyFilesToList.empty());
-    EXPECT_TRUE(delegate.createNewFileList.empty());
-    EXPECT_TRUE(delegate.customIconList.empty());
+    EXPECT_EQ(platform::Value(*delegate.othersList), others);
+    EXPECT_TRUE(delegate.commonPathList->empty()) << "the app-group list is not read";
+    EXPECT_TRUE(delegate.copyFilesToList->empty());
+    EXPECT_TRUE(delegate.createNewFileList->empty());
+    EXPECT_TRUE(delegate.customIconList->empty());
+}
+
+// Making the delegate reads none of the lists, which may hold a hundred thousand records each:
+// each is read when it is first used, and from then on it is the one in memory.
+TEST_F(StartUpTest, TheWorkingListsAreReadWhenFirstUsed) {
+    auto& delegate = makeDelegate();
+    const platform::Value first =
+        platform::Array{platform::Dictionary{{"realPath", "~/First"}, {"enable", 1}}};
+    standard().set("arrOfCommonPath", first);
+    EXPECT_EQ(platform::Value(*delegate.commonPathList), first);
+    standard().set("arrOfCommonPath", platform::Array{});
+    EXPECT_EQ(platform::Value(*delegate.commonPathList), first) << "read once, then kept";
 }
 
 // A bundle without its three sound files still starts, and the commands then run silently.
