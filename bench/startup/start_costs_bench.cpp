@@ -16,7 +16,12 @@
 //                      session bus         what is left to wait for of the connection, which
 //                                          a thread of its own makes from the end of the
 //                                          program's set-up (loading the bus module and its
-//                                          libraries, the exchanges with the bus),
+//                                          libraries, the exchanges with the bus); while the
+//                                          module loads, the loader holds its lock, and the
+//                                          main thread's first use of a thread-local object
+//                                          with a destructor waits for it, so most of the
+//                                          load shows in the step that makes that first use
+//                                          (the stores, as a rule),
 //                      finish launching    the delegate's launch and observers,
 //                      run loop to ready   the first turns of the main run loop
 //                    The steps add up to the replay's own exec to ready; what the real start
