@@ -1,11 +1,15 @@
 #include "platform/sim/notify/bus_link.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -59,9 +63,32 @@ const Module& module() {
     return loaded;
 }
 
+// With no address given, the session bus library looks for the bus at the socket "bus" in
+// $XDG_RUNTIME_DIR. When nothing is there no connection can be made, so the module and the
+// libraries it brings are not loaded only to find that out; the failure reads as the
+// library's own.
+std::optional<std::string> missingDefaultBus() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) {
+        return std::nullopt;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        return std::nullopt;
+    }
+    struct stat status {};
+    const std::string socket = std::string(runtime) + "/bus";
+    if (::stat(socket.c_str(), &status) == 0 || errno != ENOENT) {
+        return std::nullopt;
+    }
+    return std::string(kNoBusAtDefaultAddress);
+}
+
 }  // namespace
 
 Link::Link(Receiver receiver) {
+    if (const auto missing = missingDefaultBus()) {
+        throw std::runtime_error(*missing);
+    }
     const Module& bus = module();
     if (bus.connect == nullptr) {
         throw std::runtime_error(bus.failure);

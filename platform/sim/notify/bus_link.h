@@ -15,6 +15,10 @@ namespace platform::sim::bus {
 
 class Connection;
 
+// How the session bus library reports that no bus listens at its default address.
+inline constexpr const char* kNoBusAtDefaultAddress =
+    "[org.freedesktop.DBus.Error.FileNotFound] Failed to open bus (No such file or directory)";
+
 class Link {
   public:
     // Called on the link's thread for every notification another connection sent.

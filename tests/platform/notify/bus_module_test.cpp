@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/notify.h"
@@ -35,6 +36,31 @@ TEST(BusModuleTest, IsLoadedWithTheFirstConnectionFromAnyWorkingFolder) {
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run under dbus-run-session";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startThenConnectElsewhere(), ::testing::ExitedWithCode(0), "");
+}
+
+// Without an address and with nothing at the default one, no connection can be made: the
+// process learns it without loading the bus library and what it brings.
+[[noreturn]] void connectWhereNoBusListens() {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    char folder[] = "/tmp/menuvia-no-bus-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        std::exit(1);
+    }
+    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    const bool connected = platform::DistributedNotificationCenter::shared().connectedToBus();
+    ::rmdir(folder);
+    if (connected) {
+        std::exit(2);
+    }
+    if (loaded("libsdbus-c++.so.1") || loaded("libsystemd.so.0")) {
+        std::exit(3);
+    }
+    std::exit(0);
+}
+
+TEST(BusModuleTest, IsNotLoadedWhenNoBusListensAtTheDefaultAddress) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(connectWhereNoBusListens(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -83,6 +83,23 @@ TEST_F(NotifyTest, WithoutASessionBusDeliveryStaysInProcessAndOneLineSaysSo) {
               1);
 }
 
+// With no bus at the default address the line gives the session bus library's own words, as
+// it did when the library was asked, though it is no longer loaded to find that out.
+TEST_F(NotifyTest, WithoutABusTheLineGivesTheBusLibrarysOwnFailure) {
+    SessionBusOverride noBus(std::nullopt);
+    std::string libraryFailure = "(the library connected)";
+    try {
+        (void)sdbus::createSessionBusConnection();
+    } catch (const sdbus::Error& error) {
+        libraryFailure = error.what();
+    }
+    platform::log::Capture capture;
+    EXPECT_FALSE(center().connectedToBus());
+    EXPECT_TRUE(capture.contains("Distributed notifications: no session bus (" + libraryFailure +
+                                 "); delivery stays in this process"))
+        << libraryFailure;
+}
+
 TEST_F(NotifyTest, ResetReconnectsOnceTheBusIsBack) {
     MENUVIA_REQUIRE_SESSION_BUS();
     {
