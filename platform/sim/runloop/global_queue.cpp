@@ -109,28 +109,30 @@ class GlobalQueue {
         ++alive_;
     }
 
+    // A worker counts as free from the moment it is done with a block, in the same step that
+    // makes the queue idle, so a block sent once the queue is idle never starts another worker.
     void work() {
         onWorkerThread = true;
+        std::unique_lock lock(mutex_);
+        ++waiting_;
         for (;;) {
-            Block block;
-            {
-                std::unique_lock lock(mutex_);
-                ++waiting_;
-                available_.wait(lock, [this] { return stopped_ || !pending_.empty(); });
+            available_.wait(lock, [this] { return stopped_ || !pending_.empty(); });
+            if (pending_.empty()) {
                 --waiting_;
-                if (pending_.empty()) {
-                    --alive_;
-                    stoppedWorkers_.notify_all();
-                    return;
-                }
-                block = std::move(pending_.front());
-                pending_.pop_front();
-                ++running_;
+                --alive_;
+                stoppedWorkers_.notify_all();
+                return;
             }
+            Block block = std::move(pending_.front());
+            pending_.pop_front();
+            --waiting_;
+            ++running_;
+            lock.unlock();
             sim::runGuarded(block, "a global queue");
             block = nullptr;  // what it holds goes while it still counts as running
-            std::lock_guard lock(mutex_);
+            lock.lock();
             --running_;
+            ++waiting_;
             idle_.notify_all();
         }
     }

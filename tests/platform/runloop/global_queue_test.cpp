@@ -103,20 +103,24 @@ TEST(GlobalQueueWorkers, BlocksOneAfterTheOtherShareOneWorker) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const std::size_t before = threadCount();
-            for (int i = 0; i < 8; ++i) {
+            const auto runOneBlock = [] {
                 std::atomic<bool> done{false};
                 platform::dispatchGlobal([&done] { done = true; });
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (!done && std::chrono::steady_clock::now() < until) {
+                while ((!done || !platform::globalQueueIsIdle()) &&
+                       std::chrono::steady_clock::now() < until) {
                     std::this_thread::yield();
                 }
-                // The worker counts itself free again under the queue's lock, after the block.
-                while (!platform::globalQueueIsIdle() && std::chrono::steady_clock::now() < until) {
-                    std::this_thread::yield();
-                }
+            };
+            const std::size_t before = threadCount();
+            runOneBlock();
+            const std::size_t afterOne = threadCount();
+            for (int i = 0; i < 8; ++i) {
+                runOneBlock();
             }
-            std::_Exit(threadCount() - before == 1 ? 0 : 1);
+            // One worker; a sanitizer's runtime may start a thread of its own with the first.
+            const bool oneWorker = afterOne - before <= 2 && threadCount() == afterOne;
+            std::_Exit(oneWorker ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
