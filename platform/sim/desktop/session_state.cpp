@@ -4,8 +4,26 @@
 
 #include <string>
 
+#include "platform/text.h"
+
 namespace platform::sim {
 namespace {
+
+// Names and paths are the file system's bytes, which need not be UTF-8; a property-list string
+// cannot hold those, so such a one is stored as data and read back byte for byte.
+Value nameValue(const std::string& name) {
+    if (platform::isValidUtf8(name)) {
+        return Value(name);
+    }
+    return Value(Data(name.begin(), name.end()));
+}
+
+std::string text(const Value& value) {
+    if (const auto* bytes = value.data()) {
+        return {bytes->begin(), bytes->end()};
+    }
+    return value.stringValue().value_or("");
+}
 
 template <typename T, typename Encode>
 Value encodeList(const std::vector<T>& items, Encode encode) {
@@ -29,16 +47,11 @@ std::vector<T> decodeList(const Value& value, Decode decode) {
 }
 
 Value encodeStrings(const std::vector<std::string>& strings) {
-    return encodeList(strings, [](const std::string& text) { return Value(text); });
+    return encodeList(strings, nameValue);
 }
 
 std::vector<std::string> decodeStrings(const Value& value) {
-    return decodeList<std::string>(value,
-                                   [](const Value& v) { return v.stringValue().value_or(""); });
-}
-
-std::string text(const Value& value) {
-    return value.stringValue().value_or("");
+    return decodeList<std::string>(value, text);
 }
 
 template <typename T>
@@ -98,7 +111,7 @@ Value encodeWindow(const WindowInfo& window) {
         value.set("backingStoreType", *window.backingStoreType);
     }
     value.set("onScreen", window.onScreen);
-    value.set("name", window.name);
+    value.set("name", nameValue(window.name));
     return value;
 }
 
@@ -121,8 +134,8 @@ Value encodeApplication(const ApplicationEntry& application) {
     value.set("startTime", static_cast<long long>(application.startTime));
     value.set("bundleIdentifier", application.bundleIdentifier);
     value.set("name", application.name);
-    value.set("bundlePath", application.bundlePath);
-    value.set("executablePath", application.executablePath);
+    value.set("bundlePath", nameValue(application.bundlePath));
+    value.set("executablePath", nameValue(application.executablePath));
     return value;
 }
 
@@ -138,7 +151,7 @@ ApplicationEntry decodeApplication(const Value& value) {
 Value encodeFinderWindow(const FinderWindowState& window) {
     Value value;
     value.set("number", window.number);
-    value.set("folder", window.folder);
+    value.set("folder", nameValue(window.folder));
     value.set("selection", encodeStrings(window.selection));
     value.set("itemFrames", encodeFrames(window.itemFrames));
     return value;
@@ -166,7 +179,7 @@ Value encodeFinder(const FinderState& finder) {
     value.set("pid", finder.pid);
     value.set("showsHiddenFiles", finder.showsHiddenFiles);
     value.set("desktopFocused", finder.desktopFocused);
-    value.set("desktopFolder", finder.desktopFolder);
+    value.set("desktopFolder", nameValue(finder.desktopFolder));
     value.set("desktopSelection", encodeStrings(finder.desktopSelection));
     value.set("desktopItemFrames", encodeFrames(finder.desktopItemFrames));
     value.set("windows", encodeList(finder.windows, encodeFinderWindow));
@@ -188,7 +201,10 @@ FinderState decodeFinder(const Value& value, const FinderState& initial) {
     finder.pid = static_cast<std::int32_t>(value["pid"].integerValue());
     finder.showsHiddenFiles = value["showsHiddenFiles"].boolValue();
     finder.desktopFocused = value["desktopFocused"].boolValue();
-    finder.desktopFolder = value["desktopFolder"].stringValue().value_or(initial.desktopFolder);
+    const Value& desktopFolder = value["desktopFolder"];
+    finder.desktopFolder = desktopFolder.isString() || desktopFolder.isData()
+                               ? text(desktopFolder)
+                               : initial.desktopFolder;
     finder.desktopSelection = decodeStrings(value["desktopSelection"]);
     finder.desktopItemFrames = decodeFrames(value["desktopItemFrames"]);
     finder.windows = decodeList<FinderWindowState>(value["windows"], decodeFinderWindow);
@@ -203,7 +219,7 @@ FinderState decodeFinder(const Value& value, const FinderState& initial) {
 
 Value encodeOpened(const OpenedRecord& record) {
     Value value;
-    value.set("item", record.item);
+    value.set("item", nameValue(record.item));
     value.set("application", record.application);
     value.set("bundleIdentifier", record.bundleIdentifier);
     return value;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/input.h"
@@ -52,6 +53,33 @@ TEST(SessionStateCodec, StateSurvivesItsStoredForm) {
                                                                  PropertyListFormat::Binary))
                              .value());
     EXPECT_EQ(sim::encodeState(again), sim::encodeState(state));
+}
+
+// A Linux name may hold any byte but "/" and NUL; the stand-ins must carry it as it is, or a
+// selection would name another item than the one the person selected.
+TEST(SessionStateCodec, NamesThatAreNotUtf8SurviveByteForByte) {
+    const std::string odd = "bad \xff\xfe name";
+    const std::string folder = "/tmp/\xc3(folder";
+    auto state = sim::makeInitialState();
+    state.finder.windows.push_back({5, folder, {odd, "plain"}, {}});
+    state.finder.desktopFolder = folder + "/Desktop";
+    state.finder.desktopSelection = {odd};
+    state.opened.push_back({folder + "/" + odd, "TextEdit", "com.example.textedit"});
+    state.shared.push_back({"AirDrop", {folder + "/" + odd}});
+
+    for (const auto format : {PropertyListFormat::Binary, PropertyListFormat::Xml}) {
+        const auto again = sim::decodeState(
+            parsePropertyList(serializePropertyList(sim::encodeState(state), format)).value());
+        ASSERT_EQ(again.finder.windows.size(), state.finder.windows.size());
+        EXPECT_EQ(again.finder.windows.back().folder, folder);
+        EXPECT_EQ(again.finder.windows.back().selection, (std::vector<std::string>{odd, "plain"}));
+        EXPECT_EQ(again.finder.desktopFolder, folder + "/Desktop");
+        EXPECT_EQ(again.finder.desktopSelection, std::vector<std::string>{odd});
+        ASSERT_FALSE(again.opened.empty());
+        EXPECT_EQ(again.opened.back().item, folder + "/" + odd);
+        ASSERT_FALSE(again.shared.empty());
+        EXPECT_EQ(again.shared.back().items, std::vector<std::string>{folder + "/" + odd});
+    }
 }
 
 TEST(SessionStateCodec, WrongTypesFallBackToAFreshSession) {
