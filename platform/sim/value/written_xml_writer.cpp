@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/sim/value/nesting_check.h"
@@ -187,7 +187,7 @@ bool WrittenXmlWriter::dictionary(const Dictionary& entries, std::size_t depth) 
 // The library escapes only < > and &. It takes text as a C string, so a NUL byte would cut it
 // short, and text that is not UTF-8 is repaired before it is written: both are its to write.
 bool WrittenXmlWriter::text(std::string_view tag, const std::string& content, std::size_t depth) {
-    if (std::memchr(content.data(), '\0', content.size()) != nullptr || !isValidUtf8(content)) {
+    if (content.find('\0') != std::string::npos || !isValidUtf8(content)) {
         return false;
     }
     indent(depth);
