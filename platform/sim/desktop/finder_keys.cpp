@@ -1,6 +1,10 @@
 #include "platform/sim/desktop/finder_keys.h"
 
+#include <dirent.h>
+
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/fs.h"
@@ -29,14 +33,59 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The selected items that still exist, as paths.
+// A selected item that still exists, and whether it is a folder (following a link) where the
+// folder's listing told.
+struct SelectedItem {
+    std::string path;
+    std::optional<bool> isDirectory;
+};
+
+// The folder's entries by name with their types, read in one listing.
+std::unordered_map<std::string, unsigned char> listedEntries(const std::string& folder) {
+    std::unordered_map<std::string, unsigned char> entries;
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return entries;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        entries.emplace(entry->d_name, entry->d_type);
+    }
+    ::closedir(listing);
+    return entries;
+}
+
+// A selection this large is looked up in one listing of its folder rather than an item at a
+// time: a person may select every item of a folder of 100 000.
+constexpr std::size_t kListedSelection = 64;
+
+// The selected items that still exist, in the selection's order. A name the listing lacks is
+// looked at on its own, as every name of a small selection is.
+std::vector<SelectedItem> selectedItems(const FinderTarget& target) {
+    const auto& selection = *target.selection;
+    const auto listed = selection.size() >= kListedSelection
+                            ? listedEntries(target.folder)
+                            : std::unordered_map<std::string, unsigned char>();
+    std::vector<SelectedItem> items;
+    items.reserve(selection.size());
+    for (const auto& name : selection) {
+        auto item = path::appendingComponent(target.folder, name);
+        const auto found = name.find('/') == std::string::npos ? listed.find(name) : listed.end();
+        if (found != listed.end()) {
+            const unsigned char type = found->second;
+            const bool known = type != DT_UNKNOWN && type != DT_LNK;
+            items.push_back(
+                {std::move(item), known ? std::optional(type == DT_DIR) : std::nullopt});
+        } else if (platform::fs::entryExists(item)) {
+            items.push_back({std::move(item), std::nullopt});
+        }
+    }
+    return items;
+}
+
 std::vector<std::string> selectedPaths(const FinderTarget& target) {
     std::vector<std::string> paths;
-    for (const auto& name : *target.selection) {
-        auto item = path::appendingComponent(target.folder, name);
-        if (platform::fs::entryExists(item)) {
-            paths.push_back(std::move(item));
-        }
+    for (auto& item : selectedItems(target)) {
+        paths.push_back(std::move(item.path));
     }
     return paths;
 }
@@ -91,16 +140,20 @@ void copyItems(SessionState& state, SessionEffects& effects,
     if (target.selection == nullptr) {
         return;
     }
-    const auto paths = selectedPaths(target);
-    if (paths.empty()) {
+    const auto items = selectedItems(target);
+    if (items.empty()) {
         soundAlert(state, effects);
         return;
     }
     std::vector<std::string> urls;
     std::vector<std::string> names;
-    for (const auto& item : paths) {
-        urls.push_back(Url::fileUrl(item).string());
-        names.push_back(path::lastComponent(item));
+    urls.reserve(items.size());
+    names.reserve(items.size());
+    for (const auto& item : items) {
+        urls.push_back((item.isDirectory ? Url::fileUrl(item.path, *item.isDirectory)
+                                         : Url::fileUrl(item.path))
+                           .string());
+        names.push_back(path::lastComponent(item.path));
     }
     updatePasteboard(pasteboardFolder, kGeneralPasteboard, [&](PasteboardContents& contents) {
         replaceWithFileURLs(contents, urls);

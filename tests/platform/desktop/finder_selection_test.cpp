@@ -10,7 +10,9 @@
 #include "platform/input.h"
 #include "platform/notify.h"
 #include "platform/pasteboard.h"
+#include "platform/path.h"
 #include "platform/sim/desktop/state_store.h"
+#include "platform/url.h"
 #include "platform/workspace.h"
 #include "tests/platform/desktop/desktop_fixture.h"
 
@@ -88,6 +90,45 @@ TEST_F(FinderSelection, CopyWithSelectionPutsTheItemsOnThePasteboard) {
               (std::vector{fileUrl(folder_ / "one.txt"), fileUrl(folder_ / "two.txt")}));
     EXPECT_EQ(board.string(), "one.txt\ntwo.txt");
     EXPECT_EQ(desktop::alertSoundCount(), 0);
+}
+
+// A selection too large to look at item by item is looked up in one listing of its folder; what
+// Finder copies is what it copies for a small one: the items still there, in the selection's
+// order, folders (also through a link) with their URLs ending in "/".
+TEST_F(FinderSelection, ALargeSelectionCopiesAsASmallOneDoes) {
+    std::vector<std::string> selection;
+    for (int i = 0; i < 80; ++i) {
+        const std::string name = "item " + std::to_string(79 - i) + ".txt";
+        if (i % 10 != 3) {
+            session_.writeFile("folder/" + name, "x");
+        }
+        selection.push_back(name);
+    }
+    stdfs::create_directory(folder_ / "sub");
+    stdfs::create_directory_symlink(folder_ / "sub", folder_ / "link to sub");
+    stdfs::create_symlink(folder_ / "nowhere", folder_ / "dangling");
+    selection.insert(selection.begin() + 5, {"sub", "link to sub", "dangling", "sub/x", ""});
+    desktop::setFinderSelection(window_, selection);
+
+    std::string paths;
+    std::vector<std::string> urls;
+    std::string names;
+    // What Finder copies of a small selection, name by name.
+    for (const auto& name : selection) {
+        const auto item = platform::path::appendingComponent(folder_.string(), name);
+        if (!fs::entryExists(item)) {
+            continue;
+        }
+        paths += (paths.empty() ? "" : "\n") + item;
+        urls.push_back(Url::fileUrl(item).string());
+        names += (names.empty() ? "" : "\n") + platform::path::lastComponent(item);
+    }
+    ASSERT_EQ(urls.size(), 76U);  // "" names the folder itself
+    EXPECT_EQ(copiedPaths(), paths);
+    pressKey(keycode::C, kCommand);
+    const auto board = Pasteboard::general();
+    EXPECT_EQ(board.fileURLs(), urls);
+    EXPECT_EQ(board.string(), names);
 }
 
 TEST_F(FinderSelection, FinderHandlesItsKeysOneAfterAnother) {
