@@ -291,7 +291,14 @@ void followMove(const std::string& oldPath, const std::string& newPath) {
 void forget(const std::string& path) {
     struct stat entry {};
     const AtPath at = atPath(path);
-    if (::fstatat(at.folder, at.name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(entry.st_mode)) {
+    if (::fstatat(at.folder, at.name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return;
+    }
+    forget(path, entry.st_mode);
+}
+
+void forget(const std::string& path, mode_t type) {
+    if (S_ISLNK(type)) {
         return;
     }
     // No link stands there (just seen): resolving the path without following a final link

@@ -36,6 +36,8 @@ void copyAll(const std::string& from, const std::string& to);
 void followMove(const std::string& oldPath, const std::string& newPath);
 // Before an item is removed: its sidecar entries go.
 void forget(const std::string& path);
+// The same for an item the caller has just looked at, of that type (st_mode).
+void forget(const std::string& path, mode_t type);
 
 // For tests of file systems without extended attributes: store everything in sidecars.
 void setSidecarOnly(bool sidecarOnly);

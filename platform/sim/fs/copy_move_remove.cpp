@@ -11,6 +11,7 @@
 #include "platform/sim/fs/hidden_list.h"
 #include "platform/sim/fs/identity.h"
 #include "platform/sim/fs/posix.h"
+#include "platform/sim/fs/race_points.h"
 #include "platform/sim/fs/sandbox_check.h"
 #include "platform/sim/fs/tree.h"
 
@@ -98,6 +99,18 @@ Status removeEntry(const CheckedPath& checked, const std::string& path, const st
     return {};
 }
 
+// The same for an entry just looked at: its type is not asked again.
+Status removeEntry(const CheckedPath& checked, const std::string& path, const std::string& verb,
+                   mode_t type) {
+    sim::fs::attributes::forget(checked.path(), type);
+    std::string failedPath;
+    if (const int error = sim::fs::removeTree(checked.path(), type, failedPath)) {
+        return errorFromErrno(error, checked.shown(failedPath, path), verb);
+    }
+    sim::fs::hidden_list::forgetRemoved(checked.path());
+    return {};
+}
+
 Status moveAcrossFileSystems(const Transfer& transfer, const std::string& from,
                              const std::string& to, const std::string& verb) {
     if (auto copied = copyIntoPlace(transfer, from, to, verb); !copied) {
@@ -161,7 +174,8 @@ Status remove(const std::string& path) {
     if (!entry) {
         return makeError(ErrorCode::NoSuchFile, ENOENT, path, verb);
     }
-    auto removed = removeEntry(*checked, path, verb);
+    sim::fs::runBeforeRemove(path);
+    auto removed = removeEntry(*checked, path, verb, entry->mode);
     if (S_ISDIR(entry->mode)) {
         // A folder a batch holds may have been this one or inside it.
         sim::fs::releaseHeldFolders();

@@ -17,23 +17,44 @@ std::shared_ptr<const RaceAction>& beforeCreateDirectory() {
     return action;
 }
 
-}  // namespace
-
-void setBeforeCreateDirectory(RaceAction action) {
-    auto shared = action ? std::make_shared<const RaceAction>(std::move(action)) : nullptr;
-    const std::scoped_lock lock(actionLock());
-    beforeCreateDirectory() = std::move(shared);
+std::shared_ptr<const RaceAction>& beforeRemove() {
+    static std::shared_ptr<const RaceAction> action;
+    return action;
 }
 
-void runBeforeCreateDirectory(const std::string& path) {
+void setAction(std::shared_ptr<const RaceAction>& slot, RaceAction action) {
+    auto shared = action ? std::make_shared<const RaceAction>(std::move(action)) : nullptr;
+    const std::scoped_lock lock(actionLock());
+    slot = std::move(shared);
+}
+
+void runAction(const std::shared_ptr<const RaceAction>& slot, const std::string& path) {
     std::shared_ptr<const RaceAction> action;
     {
         const std::scoped_lock lock(actionLock());
-        action = beforeCreateDirectory();
+        action = slot;
     }
     if (action) {
         (*action)(path);
     }
+}
+
+}  // namespace
+
+void setBeforeCreateDirectory(RaceAction action) {
+    setAction(beforeCreateDirectory(), std::move(action));
+}
+
+void runBeforeCreateDirectory(const std::string& path) {
+    runAction(beforeCreateDirectory(), path);
+}
+
+void setBeforeRemove(RaceAction action) {
+    setAction(beforeRemove(), std::move(action));
+}
+
+void runBeforeRemove(const std::string& path) {
+    runAction(beforeRemove(), path);
 }
 
 }  // namespace platform::sim::fs

@@ -16,4 +16,8 @@ using RaceAction = std::function<void(const std::string& path)>;
 void setBeforeCreateDirectory(RaceAction action);
 void runBeforeCreateDirectory(const std::string& path);
 
+// Runs just before remove takes away the item it has looked at, with the path it was given.
+void setBeforeRemove(RaceAction action);
+void runBeforeRemove(const std::string& path);
+
 }  // namespace platform::sim::fs

@@ -212,4 +212,16 @@ int removeTree(const std::string& path, std::string& failedPath) {
     return removeEntryAt(entry.folder, entry.name, path, failedPath);
 }
 
+int removeTree(const std::string& path, mode_t type, std::string& failedPath) {
+    if (S_ISDIR(type)) {
+        return removeTree(path, failedPath);
+    }
+    const AtPath entry = atPath(path);
+    if (::unlinkat(entry.folder, entry.name, 0) != 0) {
+        failedPath = path;
+        return errno;
+    }
+    return 0;
+}
+
 }  // namespace platform::sim::fs

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/fs.h"
+#include "platform/sim/fs/race_points.h"
 #include "tests/platform/fs/fs_test_support.h"
 #include "tests/support/special_files.h"
 
@@ -238,6 +241,21 @@ TEST_F(FileManagerTest, RemoveTakesFoldersWholeAndLinksNotTheirDestination) {
     const auto again = fs::remove(home("Tree"));
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().code, fs::ErrorCode::NoSuchFile);
+}
+
+// Removing takes away what was looked at: a file that another process replaces with a folder
+// full of items just before the removal is not emptied and taken away in its place.
+TEST_F(FileManagerTest, AFileReplacedWithAFolderBeforeItsRemovalLeavesTheFolderAlone) {
+    const auto file = makeFile("file.txt");
+    platform::sim::fs::setBeforeRemove([&](const std::string& path) {
+        std::filesystem::rename(path, home("moved away"));
+        std::filesystem::create_directory(path);
+        std::ofstream(path + "/inside.txt") << "mine";
+    });
+    const auto removed = fs::remove(file);
+    platform::sim::fs::setBeforeRemove({});
+    EXPECT_FALSE(removed.ok());
+    EXPECT_TRUE(std::filesystem::exists(file + "/inside.txt"));
 }
 
 TEST_F(FileManagerTest, SymbolicLinksAreMadeReadAndResolved) {
