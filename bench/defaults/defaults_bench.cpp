@@ -3,44 +3,19 @@
 // domains of growing size.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
+#include "bench/support/scratch_session.h"
 #include "platform/defaults.h"
-#include "platform/session.h"
 
 namespace {
 
-// A private preferences folder, so the benchmark never touches the user's own.
-class ScratchSession {
-  public:
-    ScratchSession() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "menuvia-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            root_ = pattern;
-        }
-        ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        platform::resetSession();
-    }
-    ~ScratchSession() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    ScratchSession(const ScratchSession&) = delete;
-    ScratchSession& operator=(const ScratchSession&) = delete;
-
-  private:
-    std::filesystem::path root_;
-};
-
-const ScratchSession& scratch() {
-    static const ScratchSession session;
+const menuvia::bench::ScratchSession& scratch() {
+    static const menuvia::bench::ScratchSession session("menuvia-bench");
     return session;
 }
 

@@ -7,53 +7,23 @@
 //   bench_store_change [--changes N] [--wrong-typed]      (9 changes unless told)
 
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/support/median.h"
-#include "bench/value/store_records.h"
+#include "bench/support/scratch_session.h"
+#include "bench/support/store_records.h"
+#include "bench/support/thread_seconds.h"
 #include "platform/defaults.h"
-#include "platform/session.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using menuvia::bench::median;
-
-double threadSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// A private preferences folder, removed at the end.
-class ScratchSession {
-  public:
-    ScratchSession() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "menuvia-store-change-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            root_ = pattern;
-        }
-        ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        platform::resetSession();
-    }
-    ~ScratchSession() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    ScratchSession(const ScratchSession&) = delete;
-    ScratchSession& operator=(const ScratchSession&) = delete;
-
-  private:
-    std::filesystem::path root_;
-};
+using menuvia::bench::threadSeconds;
 
 void measure(int records, bool wrongTyped, int changes) {
     platform::Defaults& store =
@@ -97,7 +67,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const ScratchSession session;
+    const menuvia::bench::ScratchSession session("menuvia-store-change");
     for (const int records : {1000, 10000, 100000}) {
         measure(records, wrongTyped, changes);
     }

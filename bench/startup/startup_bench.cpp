@@ -26,7 +26,7 @@
 // --bundle starts the program of another copy of the bundle (a build to compare with); the
 // steps are always those of this build.
 //
-// The services program is launched on a global queue and not waited for.
+// The services program is not launched: the session is made as if a first start had done so.
 
 #include <fmt/format.h>
 #include <signal.h>
@@ -51,6 +51,7 @@
 
 #include "app/entry.h"
 #include "bench/support/median.h"
+#include "bench/support/store_records.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/notify.h"
@@ -113,41 +114,10 @@ struct Stores {
     bool allLists = false;
 };
 
-platform::Value field(const char* text, int i, bool wrongTyped) {
-    if (!wrongTyped) {
-        return text + std::to_string(i);
-    }
-    switch (i % 4) {
-        case 0:
-            return platform::Array{text, i};
-        case 1:
-            return i;
-        case 2:
-            return platform::Date{double(i)};
-        default:
-            return platform::Data(3, 0x2a);
-    }
-}
-
-platform::Value ruleRecord(int i, bool wrongTyped) {
-    if (wrongTyped && i % 6 == 0) {
-        return "record " + std::to_string(i);  // no record at all
-    }
-    return platform::Dictionary{
-        {"enable", wrongTyped ? field("on", i, true) : platform::Value(i % 3 != 0)},
-        {"displayName", field("Item ", i, wrongTyped)},
-        {"realPath", field("~/Place ", i, wrongTyped)},
-        {"extension", field("ext", i % 50, wrongTyped)},
-        {"Action", field("Open in App ", i, wrongTyped)},
-        {"modified", wrongTyped ? field("1", i, true) : platform::Value("1")}};
-}
-
 // Both stores of the program, every rule list at stores.records records.
 void fillStores(const Stores& stores) {
-    platform::Array records;
-    for (int i = 0; i < stores.records; ++i) {
-        records.push_back(ruleRecord(i, stores.wrongTyped && i % 3 == 0));
-    }
+    const platform::Array records =
+        menuvia::bench::commonPathRecords(stores.records, stores.wrongTyped);
     auto& standard = platform::Defaults::suite(platform::Bundle::main().bundleIdentifier());
     auto& group = platform::Defaults::suite(menuvia::kGroupSuite);
     const std::vector<const char*> keys =
@@ -307,6 +277,11 @@ int measure(int runs, const Stores& stores, const std::string& bundle) {
         return 1;
     }
     const RemovedAtEnd removed(*root);
+    // The services program a first start launches would outlive the benchmark: a start ended
+    // as soon as it is ready has no time to tell it to leave. Its launch runs on another thread
+    // and counts in no warm start.
+    platform::Defaults::suite(platform::Bundle::main().bundleIdentifier())
+        .set("MenuviaServiceProInstalled", true);
     if (stores.records > 0) {
         fillStores(stores);
         fmt::print("both stores hold {} at {} records{}\n",
@@ -328,7 +303,7 @@ int measure(int runs, const Stores& stores, const std::string& bundle) {
             return 1;
         }
         if (run == 0) {
-            continue;  // the first start does the first-launch work and warms the caches
+            continue;  // the first start warms the caches
         }
         whole.push_back(start.seconds);
         if (start.cpuSeconds >= 0) {

@@ -9,29 +9,17 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <string>
-#include <vector>
 
-#include "bench/support/median.h"
-#include "bench/value/store_records.h"
+#include "bench/support/store_records.h"
+#include "bench/value/codec_contest.h"
 #include "platform/sim/value/property_list_codec.h"
 #include "platform/value.h"
 
 namespace {
 
-using platform::Value;
-
-double threadSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-using menuvia::bench::median;
+using menuvia::bench::threadSeconds;
 
 // A store holding the common-path list, as the start-up benchmark fills it.
 platform::Data storeBytes(int records, bool wrongTyped) {
@@ -55,53 +43,14 @@ double timeOne(const platform::Data& bytes, Read read) {
 
 void compare(int records, bool wrongTyped, int rounds) {
     const platform::Data bytes = storeBytes(records, wrongTyped);
-    std::vector<double> ours;
-    std::vector<double> library;
-    std::vector<double> ratios;
-    for (int round = 0; round <= rounds; ++round) {
-        double a = 0;
-        double b = 0;
-        if (round % 2 == 0) {
-            a = timeOne(bytes, platform::sim::decodePropertyList);
-            b = timeOne(bytes, platform::sim::decodeAnyPropertyList);
-        } else {
-            b = timeOne(bytes, platform::sim::decodeAnyPropertyList);
-            a = timeOne(bytes, platform::sim::decodePropertyList);
-        }
-        if (round == 0) {
-            continue;  // warm-up pair
-        }
-        ours.push_back(a);
-        library.push_back(b);
-        ratios.push_back(a / b);
-    }
-    fmt::print("{:>7} records{} ({:.1f} MB)\n", records, wrongTyped ? ", wrong-typed" : "",
-               static_cast<double>(bytes.size()) / 1e6);
-    fmt::print("  as the program reads  {:8.2f} us per record  ({:.0f} ms)\n",
-               median(ours) / records * 1e6, median(ours) * 1e3);
-    fmt::print("  the library's reader  {:8.2f} us per record  ({:.0f} ms)\n",
-               median(library) / records * 1e6, median(library) * 1e3);
-    fmt::print("  ratio {:.2f} (pairs {:.2f} to {:.2f})\n", median(ratios),
-               *std::min_element(ratios.begin(), ratios.end()),
-               *std::max_element(ratios.begin(), ratios.end()));
+    const auto times = menuvia::bench::timeInTurns(
+        rounds, [&] { return timeOne(bytes, platform::sim::decodePropertyList); },
+        [&] { return timeOne(bytes, platform::sim::decodeAnyPropertyList); });
+    menuvia::bench::printContest(records, wrongTyped, bytes.size(), "reads", times);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
-            rounds = std::max(1, std::atoi(argv[++i]));
-        } else {
-            fmt::print(stderr, "usage: bench_xml_store_read [--rounds N]\n");
-            return 2;
-        }
-    }
-    for (const bool wrongTyped : {false, true}) {
-        for (const int records : {1000, 100000}) {
-            compare(records, wrongTyped, rounds);
-        }
-    }
-    return 0;
+    return menuvia::bench::runContests(argc, argv, "bench_xml_store_read", compare);
 }

@@ -1,4 +1,4 @@
-#include "bench/value/store_records.h"
+#include "bench/support/store_records.h"
 
 #include <string>
 #include <utility>

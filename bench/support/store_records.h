@@ -1,6 +1,7 @@
 #pragma once
 
-// The common-path list as the start-up benchmark fills the stores, for the value benchmarks.
+// The rule records the benchmarks fill stores with: the start-up benchmark every list it is
+// asked for, the value and store benchmarks the common-path list.
 
 #include "platform/value.h"
 
