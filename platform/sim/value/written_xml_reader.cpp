@@ -11,19 +11,11 @@
 #include <vector>
 
 #include "platform/sim/value/nesting_check.h"
+#include "platform/sim/value/stored_date.h"
+#include "platform/sim/value/written_xml_form.h"
 
 namespace platform::sim {
 namespace {
-
-constexpr std::string_view kProlog =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
-constexpr std::string_view kEpilog = "</plist>";
-
-// Property-list dates count from 1 January 2001; ours from 1970.
-constexpr double kSeconds1970To2001 = 978307200.0;
 
 // The digits of the largest signed 64-bit integer.
 constexpr std::size_t kMaxIntegerDigits = 19;
@@ -72,11 +64,11 @@ class WrittenXmlReader {
   public:
     WrittenXmlReader(const char* begin, const char* end) : begin_(begin), pos_(begin), end_(end) {}
 
-    bool document(Value& out) { return skip(kProlog) && value(&out, 0) && documentEnd(); }
+    bool document(Value& out) { return skip(kWrittenXmlProlog) && value(&out, 0) && documentEnd(); }
 
     // The entries of a document whose root is a dictionary, each value checked, not read.
     bool index(std::vector<WrittenEntry>& entries) {
-        if (!skip(kProlog)) {
+        if (!skip(kWrittenXmlProlog)) {
             return false;
         }
         skipSpace();
@@ -121,7 +113,7 @@ class WrittenXmlReader {
   private:
     bool documentEnd() {
         skipSpace();
-        if (!skip(kEpilog)) {
+        if (!skip(kWrittenXmlEpilog)) {
             return false;
         }
         skipSpace();

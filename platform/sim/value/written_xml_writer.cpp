@@ -12,16 +12,10 @@
 #include "platform/sim/value/nesting_check.h"
 #include "platform/sim/value/stored_date.h"
 #include "platform/sim/value/utf8.h"
+#include "platform/sim/value/written_xml_form.h"
 
 namespace platform::sim {
 namespace {
-
-constexpr std::string_view kProlog =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
-constexpr std::string_view kEpilog = "</plist>\n";
 
 constexpr std::string_view kBase64Digits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -60,11 +54,12 @@ class WrittenXmlWriter {
 
     // False when the value holds something the library must write.
     bool document(const Value& value) {
-        append(kProlog);
+        append(kWrittenXmlProlog);
         if (!node(value, 0)) {
             return false;
         }
-        append(kEpilog);
+        append(kWrittenXmlEpilog);
+        append('\n');
         return true;
     }
 
