@@ -249,6 +249,9 @@ std::optional<std::vector<std::optional<RunTime>>> measureFamily(
     if (!waitUntilListening(log) || !showSelected(folders.front())) {
         return std::nullopt;
     }
+    // What the family before left on the pasteboard (every item of its largest selection) is
+    // not this family's to clear.
+    platform::Pasteboard::general().clearContents();
     const auto changes = changesPerRound(application, family, folders.front());
     if (!changes || *changes <= 0) {
         return std::nullopt;
