@@ -177,7 +177,7 @@ bool runSessionTransaction(const std::filesystem::path& stateFolder, const Sessi
 
 std::optional<Data> writeSessionFile(const std::filesystem::path& file, const Value& value) {
     std::string failure = "the value is not a property list";
-    Data bytes = serializePropertyList(value, PropertyListFormat::Binary);
+    Data bytes = serializePropertyList(value, PropertyListFormat::Xml);
     if (!bytes.empty() &&
         writeFileAtomically(file, bytes, failure, nullptr, Durability::SessionOnly)) {
         return bytes;

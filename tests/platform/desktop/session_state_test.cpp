@@ -124,7 +124,7 @@ TEST_F(SessionStateFile, AnotherWritersChangeOfTheSameSizeIsSeen) {
     auto state = sim::decodeState(readPropertyListFile(file).value());
     state.cursor = {7, 8};
     const auto sizeBefore = std::filesystem::file_size(file);
-    ASSERT_TRUE(writePropertyListFile(file, sim::encodeState(state), PropertyListFormat::Binary));
+    ASSERT_TRUE(writePropertyListFile(file, sim::encodeState(state), PropertyListFormat::Xml));
     ASSERT_EQ(std::filesystem::file_size(file), sizeBefore);
     EXPECT_EQ(cursorPosition(), (Point{7, 8}));
 }
