@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "bench/commands/growth_table.h"
+#include "bench/support/median.h"
+#include "bench/support/ready_line.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
@@ -214,28 +216,6 @@ std::optional<RunTime> timeRound(ChildProcess& application, const Family& family
     return time;
 }
 
-double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// MenuviaPro says in the log when its start is over and its tap listens.
-bool waitUntilListening(const fsys::path& log) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-        std::ifstream in(log);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.find("MenuviaPro[") != std::string::npos &&
-                line.find("listening for requests") != std::string::npos) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 // Every size of one family, with MenuviaPro started for it and picking its item in every menu.
 std::optional<std::vector<std::optional<RunTime>>> measureFamily(
     const Family& family, const menuvia::testing::TempSession& session,
@@ -246,7 +226,8 @@ std::optional<std::vector<std::optional<RunTime>>> measureFamily(
         "answers", fmt::format("menu times 1000000 -> pick \"{}\"\n", family.title));
     ChildProcess application(std::string(MENUVIA_BUNDLE_DIR) + "/Contents/MacOS/MenuviaPro",
                              {"--answers", answers.string()}, {{"MENUVIA_ECHO_PROMPTS", "1"}});
-    if (!waitUntilListening(log) || !showSelected(folders.front())) {
+    if (!menuvia::bench::waitUntilListening(log, std::chrono::seconds(20)) ||
+        !showSelected(folders.front())) {
         return std::nullopt;
     }
     // What the family before left on the pasteboard (every item of its largest selection) is
@@ -270,7 +251,8 @@ std::optional<std::vector<std::optional<RunTime>>> measureFamily(
             }
         }
         times.push_back(seconds.empty() ? std::nullopt
-                                        : std::optional(RunTime{medianOf(seconds), medianOf(cpu)}));
+                                        : std::optional(RunTime{menuvia::bench::median(seconds),
+                                                                menuvia::bench::median(cpu)}));
     }
     return times;
 }

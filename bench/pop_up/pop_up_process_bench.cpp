@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/support/median.h"
+#include "bench/support/ready_line.h"
 #include "menu/finder_selection_capture.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
@@ -111,23 +112,6 @@ bool waitForEmptyLine(ChildProcess& application) {
     return false;
 }
 
-// MenuviaPro says in the log when its start is over and its tap listens.
-bool waitUntilListening(const fs::path& log) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-        std::ifstream in(log);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.find("MenuviaPro[") != std::string::npos &&
-                line.find("listening for requests") != std::string::npos) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 // Release to menu, in milliseconds; nothing when no menu came.
 std::optional<double> measureOnce(ChildProcess& application) {
     const platform::Point at = platform::cursorPosition();
@@ -188,7 +172,7 @@ int main(int argc, char** argv) {
     const auto answers = session.writeFile("answers", "menu times 100000 -> cancel\n");
     ChildProcess application(bundleFolder() + "/Contents/MacOS/MenuviaPro",
                              {"--answers", answers.string()}, {{"MENUVIA_ECHO_PROMPTS", "1"}});
-    if (!waitUntilListening(log)) {
+    if (!menuvia::bench::waitUntilListening(log, kPatience)) {
         fmt::print(stderr, "MenuviaPro did not start listening\n");
         return 1;
     }

@@ -57,6 +57,7 @@
 #include "app/entry.h"
 #include "app/main_interface.h"
 #include "bench/support/median.h"
+#include "bench/support/ready_line.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/log.h"
@@ -74,7 +75,7 @@ namespace {
 namespace fsys = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kReadyLine = "listening for requests from the Finder extension";
+using menuvia::bench::kReadyLine;
 constexpr const char* kReplayOption = "--replay";
 constexpr const char* kForkedAtVariable = "MENUVIA_BENCH_FORKED_AT";
 constexpr auto kPatience = std::chrono::seconds(20);

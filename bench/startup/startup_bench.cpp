@@ -51,6 +51,7 @@
 
 #include "app/entry.h"
 #include "bench/support/median.h"
+#include "bench/support/ready_line.h"
 #include "bench/support/store_records.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
@@ -64,7 +65,7 @@ namespace {
 namespace fsys = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kReadyLine = "listening for requests from the Finder extension";
+using menuvia::bench::kReadyLine;
 constexpr const char* kStagesOption = "--stages";
 constexpr const char* kLoaderLine = "total startup time in dynamic loader:";
 
