@@ -41,6 +41,7 @@
 
 #include "bench/commands/growth_table.h"
 #include "bench/support/application_process.h"
+#include "bench/support/bench_session.h"
 #include "platform/url.h"
 #include "platform/value.h"
 
@@ -127,23 +128,9 @@ std::vector<Family> families() {
 
 // A fresh home and session folders of the run's own, named by the environment.
 fsys::path makeSession(const fsys::path& root, const fsys::path& bundle) {
-    for (const auto* folder : {"home", "config", "data", "runtime"}) {
-        fsys::create_directories(root / folder);
-    }
-    fsys::permissions(root / "runtime", fsys::perms::owner_all);
-    const std::pair<const char*, fsys::path> environment[] = {
-        {"HOME", root / "home"},
-        {"XDG_CONFIG_HOME", root / "config"},
-        {"XDG_DATA_HOME", root / "data"},
-        {"XDG_STATE_HOME", root / "state"},
-        {"XDG_RUNTIME_DIR", root / "runtime"},
-        {"MENUVIA_MAIN_BUNDLE", bundle},
-        {"MENUVIA_TOOLS_DIR", MENUVIA_TOOLS_DIR},
-        {"MENUVIA_AUDIO", "null"},
-    };
-    for (const auto& [name, value] : environment) {
-        ::setenv(name, value.c_str(), 1);
-    }
+    menuvia::bench::enterSessionAt(root);
+    ::setenv("MENUVIA_MAIN_BUNDLE", bundle.c_str(), 1);
+    ::setenv("MENUVIA_TOOLS_DIR", MENUVIA_TOOLS_DIR, 1);
     return root / "home";
 }
 

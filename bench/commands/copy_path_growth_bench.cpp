@@ -26,15 +26,14 @@
 #include <vector>
 
 #include "bench/commands/growth_table.h"
+#include "bench/support/granted_store.h"
 #include "bench/support/median.h"
+#include "bench/support/process_time.h"
 #include "bench/support/ready_line.h"
-#include "platform/bookmark.h"
-#include "platform/defaults.h"
 #include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/pasteboard.h"
 #include "platform/path.h"
-#include "platform/url.h"
 #include "tests/platform/notify/child_process.h"
 #include "tests/support/temp_session.h"
 
@@ -47,7 +46,6 @@ using menuvia::testing::ChildProcess;
 
 constexpr auto kPatience = std::chrono::seconds(30);
 constexpr auto kPollInterval = std::chrono::microseconds(500);
-constexpr const char* kApplicationDomain = "cn.orvane.MenuviaPro";
 
 struct Family {
     const char* title;  // the menu item picked
@@ -71,21 +69,6 @@ int runTool(const std::vector<std::string>& arguments) {
     ChildProcess tool(std::string(MENUVIA_TOOLS_DIR) + "/desktop", arguments);
     tool.finish(std::chrono::seconds(20));
     return tool.exitStatus();
-}
-
-// A grant of "/" in MenuviaPro's store, so that no access panel comes up, and the services
-// program taken as installed, as after the first start.
-bool grantEverything() {
-    auto data = platform::createBookmarkData(platform::Url::fileUrl("/"), {.securityScope = true});
-    if (!data.ok()) {
-        return false;
-    }
-    platform::Value grants = platform::Dictionary{};
-    grants.set("/", *data);
-    auto& store = platform::Defaults::suite(kApplicationDomain);
-    store.set("cachedBookmarks", grants);
-    store.set("MenuviaServiceProInstalled", true);
-    return true;
 }
 
 struct Items {
@@ -122,26 +105,6 @@ std::string expectedText(const Family& family, const Items& items) {
         text += family.line((items.folder / name).string());
     }
     return text;
-}
-
-// MenuviaPro's user and system time so far, in seconds.
-double cpuSeconds(pid_t pid) {
-    std::ifstream stat(fmt::format("/proc/{}/stat", pid));
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto end = text.rfind(')');
-    if (end == std::string::npos) {
-        return 0;
-    }
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    std::size_t at = end + 2;
-    for (int field = 3; field < 14 && at != std::string::npos; ++field) {
-        at = text.find(' ', at) + 1;
-    }
-    const double ticks = double(::sysconf(_SC_CLK_TCK));
-    char* rest = nullptr;
-    const double user = std::strtod(text.c_str() + at, &rest);
-    const double system = std::strtod(rest, nullptr);
-    return (user + system) / ticks;
 }
 
 // Reads MenuviaPro's echo of the menu up to its end (an empty line), so its output never fills.
@@ -191,7 +154,7 @@ std::optional<RunTime> timeRound(ChildProcess& application, const Family& family
     const std::string expected = expectedText(family, items);
     auto pasteboard = platform::Pasteboard::general();
     const auto before = pasteboard.changeCount();
-    const double cpuBefore = cpuSeconds(application.pid());
+    const double cpuBefore = menuvia::bench::processorSecondsOf(application.pid());
     const platform::Point at = platform::cursorPosition();
     platform::postEvent(platform::Event::mouse(platform::EventType::OtherMouseDown, at,
                                                platform::mouse_button::Center));
@@ -205,7 +168,7 @@ std::optional<RunTime> timeRound(ChildProcess& application, const Family& family
         counted = counted || pasteboard.changeCount() - before >= changes;
         if (counted && pasteboard.string() == expected) {
             time = RunTime{std::chrono::duration<double>(Clock::now() - released).count(),
-                           cpuSeconds(application.pid()) - cpuBefore};
+                           menuvia::bench::processorSecondsOf(application.pid()) - cpuBefore};
             break;
         }
         std::this_thread::sleep_for(kPollInterval);
@@ -275,7 +238,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const menuvia::testing::TempSession session;
-    if (!grantEverything() || runTool({"trust"}) != 0) {
+    if (!menuvia::bench::grantEverything() || runTool({"trust"}) != 0) {
         fmt::print(stderr, "cannot set the session up (run it under dbus-run-session)\n");
         return 1;
     }

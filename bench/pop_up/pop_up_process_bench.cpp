@@ -28,14 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/granted_store.h"
 #include "bench/support/median.h"
 #include "bench/support/ready_line.h"
 #include "menu/finder_selection_capture.h"
-#include "platform/bookmark.h"
-#include "platform/defaults.h"
 #include "platform/input.h"
 #include "platform/session.h"
-#include "platform/url.h"
 #include "tests/platform/notify/child_process.h"
 #include "tests/support/temp_session.h"
 
@@ -46,7 +44,6 @@ using Clock = std::chrono::steady_clock;
 using menuvia::testing::ChildProcess;
 
 constexpr auto kPatience = std::chrono::seconds(20);
-constexpr const char* kApplicationDomain = "cn.orvane.MenuviaPro";
 
 double milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -71,21 +68,6 @@ int runTool(const std::vector<std::string>& arguments) {
     ChildProcess tool(toolsFolder() + "/desktop", arguments);
     tool.finish(kPatience);
     return tool.exitStatus();
-}
-
-// A grant of "/" in MenuviaPro's store, so that no access panel comes up.
-bool grantEverything() {
-    const auto root = platform::Url::fileUrl("/");
-    auto data = platform::createBookmarkData(root, {.securityScope = true});
-    if (!data.ok()) {
-        return false;
-    }
-    platform::Value grants = platform::Dictionary{};
-    grants.set("/", *data);
-    auto& store = platform::Defaults::suite(kApplicationDomain);
-    store.set("cachedBookmarks", grants);
-    store.set("MenuviaServiceProInstalled", true);
-    return true;
 }
 
 bool prepareTheScreen(const fs::path& photos) {
@@ -163,7 +145,7 @@ int main(int argc, char** argv) {
         }
     }
     const menuvia::testing::TempSession session;
-    if (!grantEverything() || !prepareTheScreen(session.home() / "Pictures")) {
+    if (!menuvia::bench::grantEverything() || !prepareTheScreen(session.home() / "Pictures")) {
         fmt::print(stderr, "cannot set the session up (run it under dbus-run-session)\n");
         return 1;
     }

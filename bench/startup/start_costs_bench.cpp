@@ -56,7 +56,10 @@
 #include "app/app_delegate.h"
 #include "app/entry.h"
 #include "app/main_interface.h"
+#include "bench/support/bench_session.h"
+#include "bench/support/granted_store.h"
 #include "bench/support/median.h"
+#include "bench/support/process_time.h"
 #include "bench/support/ready_line.h"
 #include "platform/bundle.h"
 #include "platform/defaults.h"
@@ -98,23 +101,8 @@ std::int64_t nowNanoseconds() {
 
 // A session of its own in the environment, which every child inherits; its root.
 std::optional<fsys::path> makeSession() {
-    std::string pattern = (fsys::temp_directory_path() / "menuvia-start-costs-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return std::nullopt;
-    }
-    const fsys::path root = pattern;
-    for (const auto* folder : {"home", "config", "data", "runtime", "state"}) {
-        fsys::create_directories(root / folder);
-    }
-    fsys::permissions(root / "runtime", fsys::perms::owner_all);
-    ::setenv("HOME", (root / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
     ::setenv("MENUVIA_MAIN_BUNDLE", MENUVIA_BUNDLE_DIR, 1);
-    ::setenv("MENUVIA_AUDIO", "null", 1);
-    return root;
+    return menuvia::bench::enterNewSession("menuvia-start-costs");
 }
 
 // ---- The replay child ----------------------------------------------------------------------
@@ -234,21 +222,6 @@ void endChild(Child& child, int signal = SIGTERM) {
     ::waitpid(child.process, &status, 0);
 }
 
-// The processor time of every thread of a process so far, from the scheduler's own count.
-double processorSeconds(pid_t process) {
-    double total = 0;
-    std::error_code error;
-    for (const auto& task :
-         fsys::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
-        std::ifstream in(task.path() / "schedstat");
-        double nanoseconds = 0;
-        if (in >> nanoseconds) {
-            total += nanoseconds * 1e-9;
-        }
-    }
-    return total;
-}
-
 // The shared objects a process has mapped, by file name.
 std::set<std::string> mappedLibraries(pid_t process) {
     std::set<std::string> libraries;
@@ -278,7 +251,7 @@ RealStart startOnce(const std::string& program) {
     Child child = spawn({program});
     if (readUntil(child, kReadyLine)) {
         start.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-        start.processorSeconds = processorSeconds(child.process);
+        start.processorSeconds = menuvia::bench::processorSecondsOf(child.process);
         start.libraries = mappedLibraries(child.process);
     }
     endChild(child);
@@ -375,6 +348,8 @@ int measure(int runs, const std::optional<std::string>& versus) {
         fmt::print(stderr, "could not make a session folder\n");
         return 1;
     }
+    const menuvia::bench::RemovedAtEnd removed(*root);
+    menuvia::bench::markPastTheFirstStart();
     const std::string self = fsys::read_symlink("/proc/self/exe").string();
     Series ours{MENUVIA_APP_PROGRAM, {}, {}, {}};
     Series theirs{versus.value_or(""), {}, {}, {}};
@@ -398,7 +373,7 @@ int measure(int runs, const std::optional<std::string>& versus) {
             return 1;
         }
         if (run == 0) {
-            continue;  // the first start does the first-launch work and warms the caches
+            continue;  // the first start warms the caches
         }
         ours.seconds.push_back(a->seconds);
         ours.processorSeconds.push_back(a->processorSeconds);

@@ -50,7 +50,10 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "bench/support/bench_session.h"
+#include "bench/support/granted_store.h"
 #include "bench/support/median.h"
+#include "bench/support/process_time.h"
 #include "bench/support/ready_line.h"
 #include "bench/support/store_records.h"
 #include "platform/bundle.h"
@@ -74,40 +77,6 @@ double secondsSince(Clock::time_point start) {
 }
 
 using menuvia::bench::median;
-
-// A session of its own: home, preferences, data and runtime folders; its root, or nothing.
-std::optional<fsys::path> makeSession() {
-    std::string pattern = (fsys::temp_directory_path() / "menuvia-startup-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return std::nullopt;
-    }
-    const fsys::path root = pattern;
-    for (const auto* folder : {"home", "config", "data", "runtime"}) {
-        fsys::create_directories(root / folder);
-    }
-    fsys::permissions(root / "runtime", fsys::perms::owner_all);
-    ::setenv("HOME", (root / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-    ::setenv("MENUVIA_AUDIO", "null", 1);
-    return root;
-}
-
-// The session's folder goes with the benchmark: with large stores it holds tens of megabytes.
-class RemovedAtEnd {
-  public:
-    explicit RemovedAtEnd(fsys::path root) : root_(std::move(root)) {}
-    ~RemovedAtEnd() {
-        std::error_code ignored;
-        fsys::remove_all(root_, ignored);
-    }
-    RemovedAtEnd(const RemovedAtEnd&) = delete;
-    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
-
-  private:
-    fsys::path root_;
-};
 
 struct Stores {
     int records = 0;
@@ -167,26 +136,6 @@ struct Start {
     double cpuSeconds = -1;   // processor time of all its threads to ready; negative if unknown
 };
 
-// The processor time a process's threads have run so far, from the scheduler's own count in
-// nanoseconds (finer than the clock ticks of its status line); negative when it cannot be read.
-double processorSeconds(pid_t process) {
-    const fsys::path tasks = fsys::path("/proc") / std::to_string(process) / "task";
-    std::error_code error;
-    double total = 0;
-    bool any = false;
-    for (const auto& task : fsys::directory_iterator(tasks, error)) {
-        if (FILE* file = std::fopen((task.path() / "schedstat").c_str(), "r")) {
-            unsigned long long runNanoseconds = 0;
-            if (std::fscanf(file, "%llu", &runNanoseconds) == 1) {
-                total += static_cast<double>(runNanoseconds) * 1e-9;
-                any = true;
-            }
-            std::fclose(file);
-        }
-    }
-    return any ? total : -1;
-}
-
 // Starts the program, reads its output until it is ready, ends it.
 Start timeToReady(const std::vector<std::string>& arguments) {
     Start start;
@@ -217,7 +166,7 @@ Start timeToReady(const std::vector<std::string>& arguments) {
         seen.append(buffer, std::size_t(got));
         if (seen.find(kReadyLine) != std::string::npos) {
             start.seconds = secondsSince(began);
-            start.cpuSeconds = processorSeconds(child);
+            start.cpuSeconds = menuvia::bench::processorSecondsOf(child);
             break;
         }
     }
@@ -272,17 +221,13 @@ std::map<std::string, double> stagesOfOneRun(const std::string& self) {
 
 int measure(int runs, const Stores& stores, const std::string& bundle) {
     ::setenv("MENUVIA_MAIN_BUNDLE", bundle.c_str(), 1);
-    const auto root = makeSession();
+    const auto root = menuvia::bench::enterNewSession("menuvia-startup-bench");
     if (!root) {
         fmt::print(stderr, "could not make a session folder\n");
         return 1;
     }
-    const RemovedAtEnd removed(*root);
-    // The services program a first start launches would outlive the benchmark: a start ended
-    // as soon as it is ready has no time to tell it to leave. Its launch runs on another thread
-    // and counts in no warm start.
-    platform::Defaults::suite(platform::Bundle::main().bundleIdentifier())
-        .set("MenuviaServiceProInstalled", true);
+    const menuvia::bench::RemovedAtEnd removed(*root);
+    menuvia::bench::markPastTheFirstStart();
     if (stores.records > 0) {
         fillStores(stores);
         fmt::print("both stores hold {} at {} records{}\n",
