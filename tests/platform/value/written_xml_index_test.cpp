@@ -12,33 +12,26 @@
 #include "platform/sim/value/nesting_check.h"
 #include "platform/sim/value/written_xml_reader.h"
 #include "platform/value.h"
+#include "tests/platform/value/written_xml_documents.h"
 
 namespace {
 
+using menuvia::testing::nestedArrays;
+using menuvia::testing::writtenDocument;
 using platform::Array;
 using platform::Data;
 using platform::Date;
 using platform::Dictionary;
 using platform::Value;
 
-const std::string kProlog =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
-
 const std::uint8_t* bytesOf(const std::string& text) {
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-std::string document(const std::string& body) {
-    return kProlog + body + "\n</plist>\n";
-}
-
 // A dictionary document whose entry "k" holds the body, between two plain entries.
 std::string entryDocument(const std::string& body) {
-    return document("<dict>\n\t<key>a</key>\n\t<string>first</string>\n\t<key>k</key>\n\t" + body +
-                    "\n\t<key>z</key>\n\t<integer>1</integer>\n</dict>");
+    return writtenDocument("<dict>\n\t<key>a</key>\n\t<string>first</string>\n\t<key>k</key>\n\t" +
+                           body + "\n\t<key>z</key>\n\t<integer>1</integer>\n</dict>");
 }
 
 std::string written(const Value& value) {
@@ -154,7 +147,7 @@ TEST(WrittenXmlIndex, RefusesWhatTheWholeReadingRefuses) {
 // and a dictionary at the root. What it refuses so is read the whole way instead.
 TEST(WrittenXmlIndex, RefusesKeysOutOfOrderAndOtherRoots) {
     const std::vector<std::string> texts = {
-        document("<dict>\n\t<key>b</key>\n\t<true/>\n\t<key>a</key>\n\t<true/>\n</dict>"),
+        writtenDocument("<dict>\n\t<key>b</key>\n\t<true/>\n\t<key>a</key>\n\t<true/>\n</dict>"),
         entryDocument("<dict>\n\t<key>y</key>\n\t<true/>\n\t<key>x</key>\n\t<true/>\n</dict>"),
         entryDocument(
             "<array>\n\t<dict>\n\t<key>y</key>\n\t<true/>\n\t<key>x</key>\n\t<true/>\n\t</dict>\n"
@@ -171,15 +164,7 @@ TEST(WrittenXmlIndex, RefusesKeysOutOfOrderAndOtherRoots) {
 
 TEST(WrittenXmlIndex, KeepsTheNestingLimit) {
     const auto nested = [](int levels) {
-        std::string body;
-        for (int i = 0; i < levels; ++i) {
-            body += "<array>";
-        }
-        body += "<array/>";
-        for (int i = 0; i < levels; ++i) {
-            body += "</array>";
-        }
-        return document("<dict>\n\t<key>k</key>\n\t" + body + "\n</dict>");
+        return writtenDocument("<dict>\n\t<key>k</key>\n\t" + nestedArrays(levels) + "\n</dict>");
     };
     // The root dictionary is one level: its entries' values start at the next.
     const int deepest = platform::sim::kMaxNesting - 2;

@@ -16,26 +16,18 @@
 #include "platform/sim/value/property_list_codec.h"
 #include "platform/sim/value/written_xml_reader.h"
 #include "platform/value.h"
+#include "tests/platform/value/written_xml_documents.h"
 
 namespace {
 
+using menuvia::testing::k2001;
+using menuvia::testing::nestedArrays;
+using menuvia::testing::writtenDocument;
 using platform::Array;
 using platform::Data;
 using platform::Date;
 using platform::Dictionary;
 using platform::Value;
-
-constexpr double k2001 = 978307200.0;
-
-const std::string kProlog =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
-
-std::string document(const std::string& body) {
-    return kProlog + body + "\n</plist>\n";
-}
 
 std::optional<Value> readWritten(const std::string& text) {
     return platform::sim::readWrittenXmlPropertyList(
@@ -192,7 +184,7 @@ TEST(WrittenXmlReader, GivesUpOnWhatItCannotBeSureOf) {
     };
     int declined = 0;
     for (const auto& body : bodies) {
-        const std::string text = document(body);
+        const std::string text = writtenDocument(body);
         SCOPED_TRACE(text);
         const auto fast = readWritten(text);
         if (!fast) {
@@ -230,7 +222,7 @@ TEST(WrittenXmlReader, ReadsTheFormsItKnowsExactly) {
          Dictionary{{"", true}, {"b", Array{}}}},
     };
     for (const auto& [body, expected] : cases) {
-        const std::string text = document(body);
+        const std::string text = writtenDocument(body);
         SCOPED_TRACE(text);
         const auto fast = readWritten(text);
         ASSERT_TRUE(fast.has_value());
@@ -242,17 +234,7 @@ TEST(WrittenXmlReader, ReadsTheFormsItKnowsExactly) {
 }
 
 TEST(WrittenXmlReader, KeepsTheNestingLimit) {
-    const auto nested = [](int levels) {
-        std::string body;
-        for (int i = 0; i < levels; ++i) {
-            body += "<array>";
-        }
-        body += "<array/>";
-        for (int i = 0; i < levels; ++i) {
-            body += "</array>";
-        }
-        return document(body);
-    };
+    const auto nested = [](int levels) { return writtenDocument(nestedArrays(levels)); };
     EXPECT_TRUE(readWritten(nested(platform::sim::kMaxNesting - 1)).has_value());
     EXPECT_FALSE(readWritten(nested(platform::sim::kMaxNesting)).has_value());
     std::string failure;

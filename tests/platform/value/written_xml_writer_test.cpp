@@ -18,16 +18,16 @@
 #include "platform/sim/value/written_xml_reader.h"
 #include "platform/sim/value/written_xml_writer.h"
 #include "platform/value.h"
+#include "tests/platform/value/written_xml_documents.h"
 
 namespace {
 
+using menuvia::testing::k2001;
 using platform::Array;
 using platform::Data;
 using platform::Date;
 using platform::Dictionary;
 using platform::Value;
-
-constexpr double k2001 = 978307200.0;
 
 std::string asText(const Data& bytes) {
     return std::string(bytes.begin(), bytes.end());
