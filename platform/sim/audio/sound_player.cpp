@@ -155,7 +155,9 @@ SoundPlayer::Impl::~Impl() {
 void SoundPlayer::Impl::startWorker() {
     enrol(this);
     std::lock_guard lock(mutex);
-    if (!worker.joinable()) {
+    // A worker started while another is being stopped would see the stop and end at once, yet
+    // stay joinable: no later play would start one again.
+    if (!worker.joinable() && !quitting) {
         worker = std::thread([this] { run(); });
     }
 }
