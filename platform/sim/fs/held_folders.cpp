@@ -42,6 +42,18 @@ std::optional<HeldFolder> openFolder(const std::string& folder) {
     return HeldFolder{std::move(fd), std::move(*place), status.st_dev, status.st_ino};
 }
 
+// Whether the folder is still where it was placed when it was opened. Another program may move
+// it meanwhile, out of a grant too; one readlink, with no walk of the path, tells.
+bool stillInPlace(const HeldFolder& folder) {
+    const auto place = whereDescriptorLeads(folder.fd->get());
+    return place && *place == folder.place;
+}
+
+void forget(Held& state, std::map<std::string, HeldFolder, std::less<>>::iterator entry) {
+    state.byDescriptorPath.erase(descriptorPath(entry->second.fd->get()));
+    state.byPath.erase(entry);
+}
+
 // A path below /proc names no folder for good: "/proc/self/fd/N" names a different one once N
 // is closed and opened again.
 bool isProcessPath(const std::string& folder) {
@@ -59,7 +71,10 @@ const HeldFolder* heldFolder(const std::string& folder) {
     }
     auto& state = held();
     if (const auto found = state.byPath.find(folder); found != state.byPath.end()) {
-        return &found->second;
+        if (stillInPlace(found->second)) {
+            return &found->second;
+        }
+        forget(state, found);
     }
     auto opened = openFolder(folder);
     if (!opened) {
@@ -80,7 +95,10 @@ const HeldFolder* heldFolderNamedBy(const std::string& descriptorPath) {
         return nullptr;
     }
     const auto found = state.byDescriptorPath.find(descriptorPath);
-    return found != state.byDescriptorPath.end() ? found->second : nullptr;
+    if (found == state.byDescriptorPath.end() || !stillInPlace(*found->second)) {
+        return nullptr;
+    }
+    return found->second;
 }
 
 std::optional<HeldEntry> heldEntry(const std::string& path) {
@@ -97,7 +115,8 @@ std::optional<HeldEntry> heldEntry(const std::string& path) {
     const HeldFolder* found = nullptr;
     if (isProcessPath(folder)) {
         found = heldFolderNamedBy(folder);
-    } else if (const auto entry = state.byPath.find(folder); entry != state.byPath.end()) {
+    } else if (const auto entry = state.byPath.find(folder);
+               entry != state.byPath.end() && stillInPlace(entry->second)) {
         found = &entry->second;
     }
     if (found == nullptr) {

@@ -5,7 +5,9 @@
 // hidden list and sidecar. Within a batch each folder is opened and placed by the kernel once,
 // at its first use, and every later check of an item in it is made on that place and acts
 // through that descriptor: a folder on the way that is swapped for a link meanwhile cannot send
-// the batch elsewhere, as it cannot send a single operation elsewhere after its check.
+// the batch elsewhere, as it cannot send a single operation elsewhere after its check. A held
+// folder is used only while its descriptor still leads to that place: one that another program
+// moved (out of a grant, say) is looked for again at its path, as outside a batch.
 
 #include <sys/types.h>
 

@@ -207,5 +207,26 @@ TEST_F(HeldFoldersTest, AFolderSwappedForALinkAfterItsFirstUseSendsNothingElsewh
     EXPECT_EQ(sfs::status(sfs::path(elsewhere) / "first").permissions(), permissionsBefore);
 }
 
+// Another program moves a held folder out of the grant while the batch runs: the batch looks
+// for the folder again at its path and acts on nothing in the folder's new place.
+TEST_F(HeldFoldersTest, AFolderMovedOutOfTheGrantByAnotherProgramIsNotActedIn) {
+    const std::string folder = makeFolder("Granted/Sub");
+    makeFolder("Elsewhere");
+    makeFile("Granted/Sub/first");
+    makeFile("Granted/Sub/second");
+    sfs::permissions(in("Sub/first"), sfs::perms(0644));
+    const std::string moved = home("Elsewhere/Sub");
+    {
+        const fs::ChangeBatch batch;
+        ASSERT_OK(fs::setHidden(folder + "/first", true));
+        sfs::rename(folder, moved);
+        EXPECT_FALSE(fs::remove(folder + "/second").ok());
+        EXPECT_FALSE(fs::setPermissions(folder + "/first", 0600).ok());
+        EXPECT_FALSE(fs::exists(folder + "/first"));
+    }
+    EXPECT_TRUE(sfs::exists(sfs::path(moved) / "second"));
+    EXPECT_EQ(sfs::status(sfs::path(moved) / "first").permissions(), sfs::perms(0644));
+}
+
 }  // namespace
 }  // namespace menuvia::testing
