@@ -8,7 +8,8 @@
 // them, and changing a copy never changes what another holder sees. A pointer for changing a
 // container (the non-const array() and dictionary()) belongs to that value alone: copies made of
 // the value afterwards copy the container, so a later change through the pointer shows in the
-// value only.
+// value only. That holds for copies of the value itself; once the value is moved into another
+// container, copies of that container share it, so a pointer is not kept across such a move.
 
 #include <cstdint>
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -122,6 +123,10 @@ Container* owned(std::shared_ptr<Container>& shared) {
         shared = std::make_shared<Container>();
     } else if (shared.use_count() > 1) {
         shared = std::make_shared<Container>(*shared);
+    } else {
+        // The count is read without ordering: the last other holder's reads, on another
+        // thread, must be seen finished before this one writes in place.
+        std::atomic_thread_fence(std::memory_order_acquire);
     }
     return shared.get();
 }
