@@ -72,13 +72,10 @@ std::string containerLibraryWithout(int components) {
     return path;
 }
 
-// Runs on a global queue; the services program is launched at the first start only, later the
-// settings window's switch starts it.
+// Runs on a global queue, sent there at the first start only (the caller checks); later the
+// settings window's switch starts the services program.
 void launchServicesOnFirstStart() {
     auto& standard = platform::Defaults::standard();
-    if (standard.boolean(kServiceInstalledKey)) {
-        return;
-    }
     const auto service = platform::Bundle::main().builtInPlugInsPath() / kServiceBundleName;
     if (!platform::Workspace::shared().launchApplication(service.string())) {
         platform::log::warning("cannot launch the services program {}", service.string());

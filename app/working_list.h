@@ -5,7 +5,7 @@
 // building them took most of a start, though nothing on the way to listening for requests looks
 // at them, and a start that never shows the list's table or changes it never needs them at all.
 // Every writer of the list's key in this process changes the list through here first, so the
-// records read are those the store held when the delegate was made.
+// list read is the store's as it was at the first use, before any change of this process.
 
 #include <optional>
 

@@ -152,9 +152,6 @@ bool isValidTemplateTitle(std::string_view title) {
 }
 
 std::optional<std::string> pathInsideFolder(const std::string& folder, std::string_view fileName) {
-    if (folder.empty() || !isValidTemplateTitle(fileName)) {
-        return std::nullopt;
-    }
     auto named = nameInside(ResolvedFolder(folder), fileName);
     if (!named) {
         return std::nullopt;

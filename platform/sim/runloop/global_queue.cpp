@@ -40,8 +40,7 @@ class GlobalQueue {
         pending_.push_back(std::move(block));
         // A worker is started only when none is free to take the block: a program that sends
         // one block at start does not pay for a thread per processor before it is ready.
-        if (pending_.size() > waiting_ &&
-            workers_.size() < std::max(kMinimumWorkers, processorCount())) {
+        if (pending_.size() > waiting_ && workers_.size() < mostWorkers_) {
             startWorker();
         }
         available_.notify_one();
@@ -143,6 +142,7 @@ class GlobalQueue {
     std::condition_variable idle_;
     std::deque<Block> pending_;
     std::vector<std::thread> workers_;
+    const std::size_t mostWorkers_ = std::max(kMinimumWorkers, processorCount());
     std::size_t alive_ = 0;
     std::size_t running_ = 0;
     std::size_t waiting_ = 0;  // workers free to take a block
